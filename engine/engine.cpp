@@ -1,0 +1,238 @@
+#include "engine/engine.h"
+
+#include "erp/statements.h"
+#include "platform/exception.h"
+#include "platform/textconv.h"
+
+namespace tavrel {
+namespace {
+
+constexpr const char* kEntryType = "PEDIDO";
+constexpr const char* kPendingStatus = "A";
+
+// Closes the query object on every way out of a scope.
+class CloseOnExit {
+public:
+    explicit CloseOnExit(Query& query) : query_(query) {}
+    ~CloseOnExit() { query_.close(); }
+    CloseOnExit(const CloseOnExit&) = delete;
+    CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+private:
+    Query& query_;
+};
+
+} // namespace
+
+double CommissionBase(double valor, double juros, double commissionPercent) {
+    const double difference = valor - juros;
+    const long double base =
+        static_cast<long double>(difference) * static_cast<long double>(commissionPercent) / 100.0L;
+    return static_cast<double>(base);
+}
+
+double PercentCommission(double base, double percentual) {
+    const long double commission =
+        static_cast<long double>(base) * static_cast<long double>(percentual) / 100.0L;
+    return static_cast<double>(commission);
+}
+
+void CommissionEngine::ProcessOrders() {
+    if (fields_.settingsLoadFailed) {
+        return;
+    }
+    if (fields_.host.text().empty()) {
+        return;
+    }
+
+    Connection& con = fields_.con;
+    try {
+        con.disconnect();
+        con.setHostName(fields_.host.text());
+        con.setDatabase(fields_.banco.text());
+        con.setPort(strToInt(fields_.porta.text()));
+        con.setUser(fields_.Edit1.text());
+        con.setPassword(fields_.Edit2.text());
+        con.connect();
+    } catch (...) {
+        // A run that cannot connect ends quietly; the window stays open for
+        // the user to correct the settings.
+        return;
+    }
+
+    const std::string filter = fields_.DateEdit1.text() == DateBox::kEmptyText
+                                   ? erp::orderMonthFilter()
+                                   : erp::orderDayFilter(fields_.DateEdit1.date());
+    Query& orders = fields_.Query;
+    orders.close();
+    orders.setSql(erp::orderStatement(filter, fields_.tipomovimento.asInteger()));
+    orders.open();
+    orders.first();
+
+    ProgressBar& progress = fields_.ProgressBar1;
+    progress.setPosition(0);
+    progress.setMaximum(orders.recordCount());
+
+    const std::string entryType = kEntryType;
+    const YesNoFlag forecastFlag = kYes;
+    while (!orders.eof()) {
+        window_.ProcessMessages();
+        progress.setPosition(progress.position() + 1);
+        const DateTime closed = orders.field("data_encerrado").asDateTime();
+        const double commissionPercent = orders.field("perccomissao").asFloat();
+        const int buyerCode = orders.field("cliente").asInteger();
+        const int orderCode = orders.field("codigo").asInteger();
+        GenerateOrderCommissions(orderCode, buyerCode, closed, closed, closed, commissionPercent,
+                                 entryType, forecastFlag);
+        orders.next();
+    }
+    orders.close();
+    window_.Close();
+}
+
+void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode,
+                                                DateTime periodStart, DateTime periodEnd,
+                                                DateTime movementDate, double commissionPercent,
+                                                const std::string& entryType,
+                                                const YesNoFlag& forecastFlag) {
+    Query& levels = fields_.Query1;
+    levels.close();
+    levels.setSql(erp::levelsStatement());
+    levels.open();
+    levels.first();
+    if (levels.isEmpty()) {
+        window_.ShowMessage(kLevelsMissingMessage);
+        throw Abort();
+    }
+
+    Query& sums = fields_.Query2;
+    sums.close();
+    sums.setSql(erp::itemSumStatement(orderCode));
+    sums.open();
+    const double valor = sums.field("valor").asFloat();
+    const double juros = sums.field("juros").asFloat();
+    sums.close();
+    const double base = CommissionBase(valor, juros, commissionPercent);
+    if (base <= 0) {
+        return;
+    }
+
+    YesNoFlag buyerQualified = kYes;
+    if (periodStart != 0 || periodEnd != 0) {
+        Query& aux = fields_.Qaux;
+        aux.close();
+        aux.setSql(erp::buyerCheckStatement(buyerCode, periodStart, periodEnd));
+        aux.open();
+        const double minimum = aux.field("compra_minima").asFloat();
+        if (minimum > 0 && minimum > aux.field("total").asFloat()) {
+            buyerQualified = kNo;
+        }
+        aux.close();
+    }
+
+    int member = buyerCode;
+    SponsorCheck sponsor;
+    do {
+        const double percentual = levels.field("percentual").asFloat();
+        sponsor.sponsorCode = LookupSponsor(member, periodStart, periodEnd, sponsor.activeFlag,
+                                            sponsor.minimumFlag);
+        // The next level goes to this sponsor's sponsor, whether or not this one qualifies.
+        member = sponsor.sponsorCode;
+
+        const bool qualifies = sponsor.sponsorCode > 0 && sponsor.activeFlag == kYes &&
+                               sponsor.minimumFlag == kYes && buyerQualified == kYes;
+        if (qualifies) {
+            const std::string finalised = ExecAuxSQL(
+                erp::finalisedRowCheckStatement(fields_.empresa.asInteger(), orderCode,
+                                                sponsor.sponsorCode, entryType),
+                "C");
+            if (finalised.empty()) {
+                const std::string deletion = ExecAuxSQL(
+                    erp::pendingRowDeletionStatement(fields_.empresa.asInteger(), orderCode,
+                                                     sponsor.sponsorCode, entryType),
+                    "E");
+                // A pending row that could not be deleted must not get a twin:
+                // the sponsor would be paid twice for the order.
+                if (deletion != kAuxSqlFailed) {
+                    InsertCommission(orderCode, movementDate, entryType, forecastFlag,
+                                     sponsor.sponsorCode, base, percentual);
+                }
+            }
+        }
+        levels.next();
+    } while (!levels.eof() && sponsor.sponsorCode > 0);
+    levels.close();
+}
+
+void CommissionEngine::InsertCommission(int orderCode, DateTime movementDate,
+                                        const std::string& entryType,
+                                        const YesNoFlag& forecastFlag, int sponsorCode,
+                                        double base, double percentual) {
+    const Query& levels = fields_.Query1;
+    Query& insert = fields_.Query2;
+    insert.close();
+    insert.setSql(std::string(erp::commissionInsertStatement()));
+    const CommissionLevel level{levels.field("nivel").asInteger(), percentual,
+                                levels.field("comissaoporvalor").asInteger()};
+    const double commission =
+        level.comissaoporvalor == 1 ? level.percentual : PercentCommission(base, level.percentual);
+    insert.setParamInteger("usuario", fields_.usuario.asInteger());
+    insert.setParamInteger("empresa", fields_.empresa.asInteger());
+    insert.setParamDate("data", todayLocal());
+    insert.setParamDate("data_movimento", movementDate);
+    insert.setParamInteger("movimento", orderCode);
+    insert.setParamText("tipo", entryType);
+    insert.setParamInteger("cliente", sponsorCode);
+    insert.setParamFloat("valor", base);
+    insert.setParamFloat("comissao", commission);
+    insert.setParamFloat("perc", level.percentual);
+    insert.setParamText("status", kPendingStatus);
+    insert.setParamText("previsao", forecastFlag);
+    insert.setParamInteger("nivel", level.nivel);
+    insert.execSql();
+}
+
+int CommissionEngine::LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd,
+                                    std::string& activeFlag, YesNoFlag& minimumFlag) {
+    Query& aux = fields_.Qaux;
+    aux.close();
+    aux.setSql(erp::sponsorLookupStatement(memberCode, periodStart, periodEnd));
+    aux.open();
+
+    const int sponsorCode = aux.isEmpty() ? 0 : aux.field("codigo").asInteger();
+    if (sponsorCode == 0) {
+        activeFlag = kNo;
+        minimumFlag = kNo;
+        aux.close();
+        return 0;
+    }
+    activeFlag = aux.field("ativo").asString();
+    const double minimum = aux.field("compra_minima").asFloat();
+    minimumFlag = minimum <= 0 || !(minimum > aux.field("total").asFloat()) ? kYes : kNo;
+    aux.close();
+    return sponsorCode;
+}
+
+std::string CommissionEngine::ExecAuxSQL(const std::string& sql, const std::string& mode) {
+    std::string result;
+    try {
+        Query& aux = fields_.Qaux;
+        const CloseOnExit closeAux(aux);
+        aux.close();
+        aux.setSql(sql);
+        if (mode == "E") {
+            aux.execSql();
+            result.clear();
+        } else {
+            aux.open();
+            result = aux.firstField().asString();
+        }
+        aux.close();
+    } catch (const Exception& failure) {
+        window_.ShowMessage(kAuxSqlErrorPrefix + failure.message());
+        result = kAuxSqlFailed;
+    }
+    return result;
+}
+
+} // namespace tavrel

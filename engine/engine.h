@@ -1,0 +1,76 @@
+// The commission engine: the run over the closed orders, the commission rows of
+// one order, the sponsor lookup and the auxiliary statement runner. It works on
+// the window's fields (with their connection and query objects) and on what it
+// needs of the window itself.
+#pragma once
+
+#include "engine/window_services.h"
+#include "fields/fields.h"
+
+#include <string>
+
+namespace tavrel {
+
+// "S" (yes) or "N" (no), compared as whole texts.
+using YesNoFlag = std::string;
+inline constexpr const char* kYes = "S";
+inline constexpr const char* kNo = "N";
+
+inline constexpr const char* kLevelsMissingMessage =
+    "Atenção! É necessário definir os níveis de comissão para poder continuar!";
+inline constexpr const char* kAuxSqlErrorPrefix = "Erro na consulta SQL. ERRO: ";
+inline constexpr const char* kAuxSqlFailed = "ERRO";
+
+// One row of nivel_comissao.
+struct CommissionLevel {
+    int nivel = 0;
+    double percentual = 0.0;
+    int comissaoporvalor = 0; // 1: percentual is the amount itself; otherwise a rate
+};
+
+// What LookupSponsor tells of a member's sponsor.
+struct SponsorCheck {
+    int sponsorCode = 0;
+    std::string activeFlag = kNo; // ativo as stored
+    YesNoFlag minimumFlag = kNo;
+};
+
+// commissionPercent per cent of (valor - juros): the difference rounded to
+// double, product and quotient carried in extended precision and rounded to
+// double once.
+double CommissionBase(double valor, double juros, double commissionPercent);
+// percentual per cent of the base, likewise.
+double PercentCommission(double base, double percentual);
+
+class CommissionEngine {
+public:
+    CommissionEngine(WindowFields& fields, WindowServices& window)
+        : fields_(fields), window_(window) {}
+
+    void ProcessOrders();
+
+    void GenerateOrderCommissions(int orderCode, int buyerCode, DateTime periodStart,
+                                  DateTime periodEnd, DateTime movementDate,
+                                  double commissionPercent, const std::string& entryType,
+                                  const YesNoFlag& forecastFlag);
+
+    // Returns the sponsor's code (0 when there is none) and the sponsor's
+    // active and minimum flags.
+    int LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd,
+                      std::string& activeFlag, YesNoFlag& minimumFlag);
+
+    // Mode "E" runs a statement without rows; any other mode returns the
+    // first column of the first row as text. A failure is shown in a message
+    // box and returns "ERRO".
+    std::string ExecAuxSQL(const std::string& sql, const std::string& mode);
+
+private:
+    void InsertCommission(int orderCode, DateTime movementDate, const std::string& entryType,
+                          const YesNoFlag& forecastFlag, int sponsorCode, double base,
+                          double percentual);
+
+    WindowFields& fields_;
+    WindowServices& window_;
+};
+
+} // namespace tavrel

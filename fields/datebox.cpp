@@ -1,0 +1,84 @@
+#include "fields/datebox.h"
+
+#include <cstdio>
+
+namespace tavrel {
+namespace {
+
+// Parses one part of a date: blanks around 1..maxDigits digits.
+bool parsePart(std::string_view part, std::size_t minDigits, std::size_t maxDigits, int& out) {
+    while (!part.empty() && part.front() == ' ') {
+        part.remove_prefix(1);
+    }
+    while (!part.empty() && part.back() == ' ') {
+        part.remove_suffix(1);
+    }
+    if (part.size() < minDigits || part.size() > maxDigits) {
+        return false;
+    }
+    out = 0;
+    for (const char c : part) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+DateTime parseDayText(std::string_view text) {
+    const std::size_t first = text.find('/');
+    if (first == std::string_view::npos) {
+        return 0;
+    }
+    const std::size_t second = text.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        return 0;
+    }
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (!parsePart(text.substr(0, first), 1, 2, day) ||
+        !parsePart(text.substr(first + 1, second - first - 1), 1, 2, month) ||
+        !parsePart(text.substr(second + 1), 4, 4, year)) {
+        return 0;
+    }
+    return encodeDate(year, month, day).value_or(0.0);
+}
+
+std::string formatDayText(DateTime date) {
+    if (date == 0) {
+        return std::string(DateBox::kEmptyText);
+    }
+    const CivilDate d = decodeDate(date);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", d.day, d.month, d.year);
+    return buffer;
+}
+
+void DateBox::setText(std::string_view text) {
+    text_ = std::string(text);
+    changed();
+}
+
+DateTime DateBox::date() const { return parseDayText(text_); }
+
+void DateBox::setDate(DateTime date) {
+    text_ = formatDayText(date);
+    normalize();
+}
+
+void DateBox::normalize() {
+    text_ = formatDayText(date());
+    changed();
+}
+
+void DateBox::changed() {
+    if (onChanged) {
+        onChanged();
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,42 @@
+// The date box: a masked text for one day, dd/mm/yyyy with a blank in every
+// empty position; the empty box reads "  /  /    ".
+#pragma once
+
+#include "platform/datetime.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+class DateBox {
+public:
+    static constexpr std::string_view kEmptyText = "  /  /    ";
+
+    const std::string& text() const { return text_; }
+    // Stores the text unchanged; the mask's form comes with normalize().
+    void setText(std::string_view text);
+
+    // The day the text holds, at time 0; 0 when it holds no valid day.
+    DateTime date() const;
+    // Shows a day in the mask's form, or the empty box for date-time 0.
+    void setDate(DateTime date);
+
+    // What the box does when its control is created: a valid day is rewritten
+    // in the mask's form, any other text leaves the box empty.
+    void normalize();
+
+    std::function<void()> onChanged;
+
+private:
+    void changed();
+
+    std::string text_{kEmptyText};
+};
+
+// The day a text of the form d/m/yyyy (blanks around the parts allowed) names.
+DateTime parseDayText(std::string_view text);
+std::string formatDayText(DateTime date);
+
+} // namespace tavrel

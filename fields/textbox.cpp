@@ -1,0 +1,35 @@
+#include "fields/textbox.h"
+
+#include "platform/textconv.h"
+
+namespace tavrel {
+
+void TextBox::setText(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        if (c != '\r' && c != '\n') {
+            line += c;
+        }
+    }
+    text_ = case_ == Case::Lower ? toLowerUtf8(line) : std::move(line);
+    if (onChanged) {
+        onChanged();
+    }
+}
+
+void ProgressBar::setPosition(int position) {
+    position_ = position;
+    if (onChanged) {
+        onChanged();
+    }
+}
+
+void ProgressBar::setMaximum(int maximum) {
+    maximum_ = maximum;
+    if (onChanged) {
+        onChanged();
+    }
+}
+
+} // namespace tavrel

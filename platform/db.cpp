@@ -1,0 +1,465 @@
+#include "platform/db.h"
+
+#include "platform/exception.h"
+#include "platform/textconv.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <strings.h>
+
+namespace tavrel {
+
+// ---------------------------------------------------------------- connection
+
+class Connection::PreparedStatement {
+public:
+    PreparedStatement(MYSQL* mysql, std::string text) : text_(std::move(text)) {
+        stmt_ = mysql_stmt_init(mysql);
+        if (stmt_ == nullptr) {
+            throw DatabaseError(mysql_errno(mysql), mysql_error(mysql));
+        }
+        if (mysql_stmt_prepare(stmt_, text_.data(), text_.size()) != 0) {
+            DatabaseError error(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+            mysql_stmt_close(stmt_);
+            throw error;
+        }
+    }
+    ~PreparedStatement() { mysql_stmt_close(stmt_); }
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    const std::string& text() const { return text_; }
+    MYSQL_STMT* get() const { return stmt_; }
+    [[noreturn]] void fail() const {
+        throw DatabaseError(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+    }
+
+private:
+    std::string text_;
+    MYSQL_STMT* stmt_ = nullptr;
+};
+
+Connection::Connection() = default;
+
+Connection::~Connection() { disconnect(); }
+
+void Connection::setPort(int port) {
+    if (port < 0 || port > 65535) {
+        throw Exception(formatMessage("'%s' is not a valid port", std::to_string(port)));
+    }
+    port_ = port;
+}
+
+void Connection::connect() {
+    disconnect();
+    MYSQL* mysql = mysql_init(nullptr);
+    if (mysql == nullptr) {
+        throw Exception("Out of memory while connecting to the database");
+    }
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
+    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (mysql_real_connect(mysql, host_.c_str(), user_.c_str(), password_.c_str(),
+                           database_.c_str(), static_cast<unsigned int>(port_), nullptr,
+                           0) == nullptr) {
+        DatabaseError error(mysql_errno(mysql), mysql_error(mysql));
+        mysql_close(mysql);
+        throw error;
+    }
+    if (mysql_autocommit(mysql, 1) != 0) {
+        DatabaseError error(mysql_errno(mysql), mysql_error(mysql));
+        mysql_close(mysql);
+        throw error;
+    }
+    handle_ = mysql;
+}
+
+void Connection::disconnect() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    prepared_.clear(); // statements belong to the session being closed
+    mysql_close(handle_);
+    handle_ = nullptr;
+}
+
+unsigned long Connection::threadId() const { return mysql_thread_id(handle()); }
+
+MYSQL* Connection::handle() const {
+    if (handle_ == nullptr) {
+        throw Exception("Not connected to the database");
+    }
+    return handle_;
+}
+
+void Connection::fail() const { throw DatabaseError(mysql_errno(handle_), mysql_error(handle_)); }
+
+Connection::PreparedStatement& Connection::prepared(const std::string& text) {
+    for (const auto& statement : prepared_) {
+        if (statement->text() == text) {
+            return *statement;
+        }
+    }
+    prepared_.push_back(std::make_unique<PreparedStatement>(handle(), text));
+    return *prepared_.back();
+}
+
+// --------------------------------------------------------------------- field
+
+std::string Field::asString() const { return std::string(view()); }
+
+int Field::asInteger() const {
+    const std::string_view text = view();
+    if (text.empty()) {
+        return 0;
+    }
+    long long whole = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (ec == std::errc() && end == text.data() + text.size()) {
+        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
+            throw Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
+                            "' is out of range for a whole number");
+        }
+        return static_cast<int>(whole);
+    }
+    // A decimal or floating column read as a whole number drops its fraction.
+    const double real = asFloat();
+    if (!(std::fabs(real) < 2147483648.0)) {
+        throw Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
+                        "' is out of range for a whole number");
+    }
+    return static_cast<int>(std::trunc(real));
+}
+
+double Field::asFloat() const {
+    const std::string_view text = view();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return 0.0;
+    }
+    return value;
+}
+
+DateTime Field::asDateTime() const {
+    const std::string_view text = view();
+    int parts[7] = {0, 0, 0, 0, 0, 0, 0};
+    std::size_t i = 0;
+    int part = 0;
+    int fractionDigits = 0;
+    for (; i < text.size() && part < 7; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (part == 6) {
+                if (fractionDigits < 6) {
+                    parts[6] = parts[6] * 10 + (c - '0');
+                    ++fractionDigits;
+                }
+            } else if (parts[part] < 100000) {
+                parts[part] = parts[part] * 10 + (c - '0');
+            }
+        } else {
+            ++part;
+        }
+    }
+    for (; fractionDigits > 0 && fractionDigits < 6; ++fractionDigits) {
+        parts[6] *= 10;
+    }
+    const auto date = encodeDate(parts[0], parts[1], parts[2]);
+    if (!date) {
+        return 0.0;
+    }
+    return withTimeOfDay(*date, parts[3], parts[4], parts[5], parts[6]);
+}
+
+// --------------------------------------------------------------------- query
+
+struct Query::Param {
+    enum class Kind { Null, Integer, Float, Date, Text };
+    std::string name;
+    Kind kind = Kind::Null;
+    int integer = 0;
+    double real = 0.0;
+    MYSQL_TIME date{};
+    std::string text;
+    unsigned long textLength = 0;
+};
+
+namespace {
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Length of the quoted literal or comment that starts at text[i], 0 if none.
+std::size_t skippable(std::string_view text, std::size_t i) {
+    const char c = text[i];
+    if (c == '\'' || c == '"' || c == '`') {
+        std::size_t k = i + 1;
+        while (k < text.size()) {
+            if (text[k] == '\\' && c != '`') {
+                k += 2;
+            } else if (text[k] == c) {
+                if (k + 1 < text.size() && text[k + 1] == c) {
+                    k += 2;
+                } else {
+                    return k + 1 - i;
+                }
+            } else {
+                ++k;
+            }
+        }
+        return text.size() - i;
+    }
+    if (c == '#' || (c == '-' && text.substr(i, 3) == "-- ")) {
+        const std::size_t end = text.find('\n', i);
+        return (end == std::string_view::npos ? text.size() : end) - i;
+    }
+    if (c == '/' && text.substr(i, 2) == "/*") {
+        const std::size_t end = text.find("*/", i + 2);
+        return (end == std::string_view::npos ? text.size() : end + 2) - i;
+    }
+    return 0;
+}
+
+} // namespace
+
+Query::Query(Connection& connection) : connection_(connection) {}
+
+Query::~Query() { close(); }
+
+void Query::setSql(std::string text) {
+    close();
+    sql_ = std::move(text);
+    params_.clear();
+    paramOrder_.clear();
+    preparedText_.clear();
+
+    const std::string_view sql = sql_;
+    std::string prepared;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (const std::size_t skip = skippable(sql, i)) {
+            prepared.append(sql.substr(i, skip));
+            i += skip;
+            continue;
+        }
+        if (sql[i] == ':' && i + 1 < sql.size() && isNameChar(sql[i + 1])) {
+            std::size_t end = i + 1;
+            while (end < sql.size() && isNameChar(sql[end])) {
+                ++end;
+            }
+            const std::string_view name = sql.substr(i + 1, end - i - 1);
+            std::size_t index = 0;
+            while (index < params_.size() && strcasecmp(params_[index]->name.c_str(),
+                                                        std::string(name).c_str()) != 0) {
+                ++index;
+            }
+            if (index == params_.size()) {
+                params_.push_back(std::make_unique<Param>());
+                params_.back()->name = std::string(name);
+            }
+            paramOrder_.push_back(index);
+            prepared += '?';
+            i = end;
+            continue;
+        }
+        prepared += sql[i];
+        ++i;
+    }
+    if (!params_.empty()) {
+        preparedText_ = std::move(prepared);
+    }
+}
+
+void Query::open() {
+    close();
+    if (!params_.empty()) {
+        throw Exception("A statement with parameters cannot be opened for rows");
+    }
+    MYSQL* mysql = connection_.handle();
+    if (mysql_real_query(mysql, sql_.data(), sql_.size()) != 0) {
+        connection_.fail();
+    }
+    MYSQL_RES* result = mysql_store_result(mysql);
+    if (result == nullptr) {
+        if (mysql_field_count(mysql) != 0) {
+            connection_.fail();
+        }
+        throw Exception("The statement returned no rows to open: " + sql_);
+    }
+    result_ = result;
+    const unsigned int count = mysql_num_fields(result_);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result_);
+    columnNames_.reserve(count);
+    for (unsigned int k = 0; k < count; ++k) {
+        columnNames_.emplace_back(fields[k].name, fields[k].name_length);
+    }
+    fetchCurrent();
+}
+
+void Query::close() {
+    if (result_ != nullptr) {
+        mysql_free_result(result_);
+        result_ = nullptr;
+    }
+    columnNames_.clear();
+    row_ = nullptr;
+    lengths_ = nullptr;
+}
+
+bool Query::isEmpty() const { return result_ == nullptr || mysql_num_rows(result_) == 0; }
+
+int Query::recordCount() const {
+    return result_ == nullptr ? 0 : static_cast<int>(mysql_num_rows(result_));
+}
+
+void Query::fetchCurrent() {
+    row_ = mysql_fetch_row(result_);
+    lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
+}
+
+void Query::first() {
+    if (result_ == nullptr) {
+        throw Exception("Cannot move in a closed query");
+    }
+    mysql_data_seek(result_, 0);
+    fetchCurrent();
+}
+
+void Query::next() {
+    if (result_ == nullptr) {
+        throw Exception("Cannot move in a closed query");
+    }
+    if (row_ != nullptr) {
+        fetchCurrent();
+    }
+}
+
+bool Query::eof() const { return row_ == nullptr; }
+
+Field Query::field(std::string_view name) const {
+    for (std::size_t k = 0; k < columnNames_.size(); ++k) {
+        const std::string_view column = columnNames_[k];
+        if (column.size() == name.size() &&
+            strncasecmp(column.data(), name.data(), name.size()) == 0) {
+            if (row_ == nullptr) {
+                return Field(column, nullptr, 0);
+            }
+            return Field(column, row_[k], lengths_[k]);
+        }
+    }
+    throw Exception(formatMessage("Field '%s' not found", name));
+}
+
+Field Query::firstField() const {
+    if (columnNames_.empty()) {
+        throw Exception("The query has no columns");
+    }
+    if (row_ == nullptr) {
+        return Field(columnNames_[0], nullptr, 0);
+    }
+    return Field(columnNames_[0], row_[0], lengths_[0]);
+}
+
+Query::Param& Query::param(std::string_view name) {
+    for (const auto& p : params_) {
+        if (p->name.size() == name.size() &&
+            strncasecmp(p->name.data(), name.data(), name.size()) == 0) {
+            return *p;
+        }
+    }
+    throw Exception(formatMessage("Parameter '%s' not found", name));
+}
+
+void Query::setParamInteger(std::string_view name, int value) {
+    Param& p = param(name);
+    p.kind = Param::Kind::Integer;
+    p.integer = value;
+}
+
+void Query::setParamFloat(std::string_view name, double value) {
+    Param& p = param(name);
+    p.kind = Param::Kind::Float;
+    p.real = value;
+}
+
+void Query::setParamDate(std::string_view name, DateTime value) {
+    Param& p = param(name);
+    const CivilDate day = decodeDate(value);
+    p.kind = Param::Kind::Date;
+    p.date = MYSQL_TIME{};
+    p.date.year = static_cast<unsigned int>(std::max(day.year, 0));
+    p.date.month = static_cast<unsigned int>(day.month);
+    p.date.day = static_cast<unsigned int>(day.day);
+    p.date.time_type = MYSQL_TIMESTAMP_DATE;
+}
+
+void Query::setParamText(std::string_view name, std::string value) {
+    Param& p = param(name);
+    p.kind = Param::Kind::Text;
+    p.text = std::move(value);
+}
+
+void Query::execSql() {
+    close();
+    MYSQL* mysql = connection_.handle();
+    if (params_.empty()) {
+        if (mysql_real_query(mysql, sql_.data(), sql_.size()) != 0) {
+            connection_.fail();
+        }
+        if (MYSQL_RES* result = mysql_store_result(mysql)) {
+            mysql_free_result(result);
+        } else if (mysql_field_count(mysql) != 0) {
+            connection_.fail();
+        }
+        return;
+    }
+
+    Connection::PreparedStatement& statement = connection_.prepared(preparedText_);
+    MYSQL_STMT* stmt = statement.get();
+    std::vector<MYSQL_BIND> binds(paramOrder_.size());
+    for (std::size_t k = 0; k < paramOrder_.size(); ++k) {
+        Param& p = *params_[paramOrder_[k]];
+        MYSQL_BIND& bind = binds[k];
+        switch (p.kind) {
+        case Param::Kind::Null:
+            bind.buffer_type = MYSQL_TYPE_NULL;
+            break;
+        case Param::Kind::Integer:
+            bind.buffer_type = MYSQL_TYPE_LONG;
+            bind.buffer = &p.integer;
+            break;
+        case Param::Kind::Float:
+            bind.buffer_type = MYSQL_TYPE_DOUBLE;
+            bind.buffer = &p.real;
+            break;
+        case Param::Kind::Date:
+            bind.buffer_type = MYSQL_TYPE_DATE;
+            bind.buffer = &p.date;
+            break;
+        case Param::Kind::Text:
+            p.textLength = static_cast<unsigned long>(p.text.size());
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            bind.buffer = p.text.data();
+            bind.buffer_length = p.textLength;
+            bind.length = &p.textLength;
+            break;
+        }
+    }
+    if (mysql_stmt_param_count(stmt) != binds.size()) {
+        throw Exception("The statement's placeholders do not match its parameters: " + sql_);
+    }
+    if (mysql_stmt_bind_param(stmt, binds.data()) != 0 || mysql_stmt_execute(stmt) != 0) {
+        statement.fail();
+    }
+    if (mysql_stmt_field_count(stmt) != 0) {
+        mysql_stmt_store_result(stmt);
+        mysql_stmt_free_result(stmt);
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,149 @@
+// The database connection and the query objects over MariaDB Connector/C.
+//
+// A Query holds one SQL text. Statements that return rows are opened with their
+// whole result buffered on the client, so several queries stay open on the one
+// connection at once. Named parameters (":name") are sent as bound values of a
+// server-side prepared statement, prepared once per connection and text.
+#pragma once
+
+#include "platform/datetime.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace tavrel {
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void setHostName(std::string host) { host_ = std::move(host); }
+    void setDatabase(std::string database) { database_ = std::move(database); }
+    void setPort(int port); // fails outside 0..65535; 0 means the client's default
+    void setUser(std::string user) { user_ = std::move(user); }
+    void setPassword(std::string password) { password_ = std::move(password); }
+    void setConnectTimeout(unsigned int seconds) { connectTimeout_ = seconds; }
+
+    const std::string& hostName() const { return host_; }
+    const std::string& database() const { return database_; }
+    int port() const { return port_; }
+    const std::string& user() const { return user_; }
+    unsigned int connectTimeout() const { return connectTimeout_; }
+
+    // Connects with auto-commit on and the utf8mb4 character set; fails with
+    // the client library's message.
+    void connect();
+    // Does nothing when not connected.
+    void disconnect();
+    bool connected() const { return handle_ != nullptr; }
+
+    // The server's id of this session (CONNECTION_ID()).
+    unsigned long threadId() const;
+
+private:
+    friend class Query;
+    class PreparedStatement;
+
+    st_mysql* handle() const; // fails when not connected
+    PreparedStatement& prepared(const std::string& text);
+    [[noreturn]] void fail() const;
+
+    std::string host_;
+    std::string database_;
+    int port_ = 0;
+    std::string user_;
+    std::string password_; // never part of a message
+    unsigned int connectTimeout_ = 10;
+
+    st_mysql* handle_ = nullptr;
+    std::vector<std::unique_ptr<PreparedStatement>> prepared_;
+};
+
+// One column of the current row, read with the NULL rules of the query
+// object: NULL (and every column while there is no current row) reads as "",
+// 0, 0.0 and date-time 0.
+class Field {
+public:
+    Field(std::string_view name, const char* data, std::size_t length)
+        : name_(name), data_(data), length_(length) {}
+
+    bool isNull() const { return data_ == nullptr; }
+    std::string asString() const;
+    std::string_view view() const { return data_ ? std::string_view(data_, length_) : ""; }
+    // Fails when the value lies outside the signed 32-bit range.
+    int asInteger() const;
+    double asFloat() const;
+    // 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss[.ffffff]'; a zero or invalid date reads as 0.
+    DateTime asDateTime() const;
+
+private:
+    std::string_view name_;
+    const char* data_;
+    std::size_t length_;
+};
+
+class Query {
+public:
+    explicit Query(Connection& connection);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Closes the query first, then takes the text and its parameters.
+    void setSql(std::string text);
+    const std::string& sql() const { return sql_; }
+
+    // Runs a statement that returns rows and stands on its first row.
+    void open();
+    // Does nothing when already closed.
+    void close();
+    bool active() const { return result_ != nullptr; }
+
+    bool isEmpty() const;
+    int recordCount() const;
+    void first();
+    void next();
+    bool eof() const;
+
+    // A column of the current row by name, without regard to case; fails
+    // with "Field '%s' not found".
+    Field field(std::string_view name) const;
+    // The first column of the current row.
+    Field firstField() const;
+
+    // Named parameters; the value is bound, never written into the text.
+    void setParamInteger(std::string_view name, int value);
+    void setParamFloat(std::string_view name, double value);
+    void setParamDate(std::string_view name, DateTime value); // the date part only
+    void setParamText(std::string_view name, std::string value);
+
+    // Runs a statement that returns no rows.
+    void execSql();
+
+private:
+    struct Param;
+    Param& param(std::string_view name);
+    void fetchCurrent();
+
+    Connection& connection_;
+    std::string sql_;
+    std::string preparedText_; // sql_ with every parameter replaced by "?"
+    std::vector<std::unique_ptr<Param>> params_;
+    std::vector<std::size_t> paramOrder_; // params_ index of each "?"
+
+    st_mysql_res* result_ = nullptr;
+    std::vector<std::string_view> columnNames_;
+    char** row_ = nullptr;
+    unsigned long* lengths_ = nullptr;
+};
+
+} // namespace tavrel

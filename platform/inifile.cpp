@@ -1,0 +1,315 @@
+#include "platform/inifile.h"
+
+#include "platform/exception.h"
+#include "platform/textconv.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tavrel {
+namespace {
+
+// One line of the file: its text and the terminator that followed it.
+struct Line {
+    std::string_view text;
+    std::string_view eol;
+};
+
+std::vector<Line> splitLines(std::string_view content) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t nl = content.find('\n', start);
+        if (nl == std::string_view::npos) {
+            lines.push_back({content.substr(start), {}});
+            break;
+        }
+        std::size_t textEnd = nl;
+        if (textEnd > start && content[textEnd - 1] == '\r') {
+            --textEnd;
+        }
+        lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, nl + 1 - textEnd)});
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool equalNames(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The section a header line opens, or nullopt for any other line.
+std::optional<std::string_view> sectionName(std::string_view line) {
+    line = trim(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return trim(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyLine(std::string_view line) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return KeyLine{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+}
+
+// Where a section's lines lie: its header and the line after its last key.
+struct SectionSpan {
+    std::size_t header = 0;
+    std::size_t end = 0; // one past its last non-blank line
+    std::optional<std::size_t> key;
+};
+
+std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::string_view section,
+                                       std::string_view key) {
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const auto name = sectionName(lines[i].text);
+        if (name && equalNames(*name, section)) {
+            break;
+        }
+        ++i;
+    }
+    if (i == lines.size()) {
+        return std::nullopt;
+    }
+    SectionSpan span{i, i + 1, std::nullopt};
+    for (std::size_t k = i + 1; k < lines.size() && !sectionName(lines[k].text); ++k) {
+        if (!trim(lines[k].text).empty()) {
+            span.end = k + 1;
+        }
+        if (!span.key) {
+            const auto entry = keyLine(lines[k].text);
+            if (entry && equalNames(entry->key, key)) {
+                span.key = k;
+            }
+        }
+    }
+    return span;
+}
+
+// The whole file; nullopt when it does not exist. Other failures throw.
+std::optional<std::string> slurp(const std::string& path, bool forWrite) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        if (errno == ENOENT || !forWrite) {
+            return std::nullopt;
+        }
+        throw Exception(formatMessage("Unable to write to %s", path));
+    }
+    std::string content;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        content.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        if (forWrite) {
+            throw Exception(formatMessage("Unable to write to %s", path));
+        }
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::string_view withoutBom(std::string_view content) {
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") {
+        content.remove_prefix(3);
+    }
+    return content;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes the new content beside the file and renames it over the old one, so
+// that readers see either the old or the new file, never a partial one. The
+// file keeps its permissions and owner; a new file is readable by its owner only.
+void replaceFile(const std::string& path, std::string_view content) {
+    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path)); };
+
+    std::string target = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved; // write through a symbolic link, not over it
+        std::free(resolved);
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    // A file without any write permission is write-protected, for every user.
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        throw failure();
+    }
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        throw failure();
+    }
+    bool ok = writeAll(fd, content);
+    if (ok && exists) {
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        if (ok && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+            // Only a privileged user can give the file back to its owner; the
+            // permission bits are kept either way.
+            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        }
+    } else if (ok) {
+        ok = ::fchmod(fd, 0600) == 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw failure();
+    }
+    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
+    const auto content = slurp(path_, false);
+    if (!content) {
+        return std::nullopt;
+    }
+    const std::vector<Line> lines = splitLines(withoutBom(*content));
+    const auto span = findSection(lines, section, key);
+    if (!span || !span->key) {
+        return std::nullopt;
+    }
+    std::string_view value = keyLine(lines[*span->key].text)->value;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return truncateUtf8(value, kMaxValueLength);
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    auto value = read(section, key);
+    return value ? std::move(*value) : std::string(defaultValue);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    const auto value = read(section, key);
+    if (!value) {
+        return defaultValue;
+    }
+    return parseInteger(*value).value_or(defaultValue);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key,
+                          std::string_view value) const {
+    // A line break would end the line early and forge further lines.
+    if (value.find_first_of("\r\n") != std::string_view::npos ||
+        key.find_first_of("\r\n=") != std::string_view::npos) {
+        throw Exception(formatMessage("Unable to write to %s", path_));
+    }
+    const std::string original = slurp(path_, true).value_or(std::string());
+    const std::string_view body = withoutBom(original);
+    const std::string_view bom = std::string_view(original).substr(0, original.size() - body.size());
+    const std::vector<Line> lines = splitLines(body);
+
+    // New lines end like the file's first line, or with LF in a new file.
+    std::string_view eol = "\n";
+    for (const Line& line : lines) {
+        if (!line.eol.empty()) {
+            eol = line.eol;
+            break;
+        }
+    }
+    std::string entry;
+    entry.append(key).append("=").append(value);
+
+    std::string out(bom);
+    out.reserve(original.size() + entry.size() + section.size() + 8);
+    const auto emit = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            out.append(lines[k].text).append(lines[k].eol);
+        }
+    };
+    // A line without a terminator gets one when a line is added after it.
+    const auto emitTerminated = [&](std::size_t from, std::size_t to) {
+        emit(from, to);
+        if (to > from && lines[to - 1].eol.empty()) {
+            out.append(eol);
+        }
+    };
+
+    const auto span = findSection(lines, section, key);
+    if (!span) {
+        emitTerminated(0, lines.size());
+        out.append("[").append(section).append("]").append(eol);
+        out.append(entry).append(eol);
+    } else if (span->key) {
+        const std::size_t k = *span->key;
+        emit(0, k);
+        out.append(entry).append(lines[k].eol);
+        emit(k + 1, lines.size());
+    } else {
+        emitTerminated(0, span->end);
+        out.append(entry).append(eol);
+        emit(span->end, lines.size());
+    }
+    replaceFile(path_, out);
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int value) const {
+    writeString(section, key, std::to_string(value));
+}
+
+} // namespace tavrel

@@ -1,0 +1,40 @@
+// The reader and writer of a Windows-style settings file ("[section]" lines
+// followed by "key=value" lines). Every call opens the file for one pass.
+//
+// Names match without regard to case. A value read is the text after the first
+// "=", trimmed, with one pair of matching quotes removed, at most 2047
+// characters. A write replaces the key's line where it stands or adds it at the
+// end of its section (a missing section goes to the end of the file), leaves
+// every other line byte for byte, and replaces the file atomically: a crash or a
+// full disk leaves either the old or the new file whole.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+class IniFile {
+public:
+    static constexpr std::size_t kMaxValueLength = 2047;
+
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+    // nullopt when the file, the section or the key is absent.
+    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // The default when absent or when the value is no whole number (parseInteger).
+    int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // Fails with "Unable to write to %s".
+    void writeString(std::string_view section, std::string_view key, std::string_view value) const;
+    void writeInteger(std::string_view section, std::string_view key, int value) const;
+
+private:
+    std::string path_;
+};
+
+} // namespace tavrel

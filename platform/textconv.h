@@ -1,0 +1,31 @@
+// Conversions between text and numbers as the ERP's tools make them, and the
+// UTF-8 text helpers the fields need.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// A whole number written as optional leading blanks, then either an optional
+// sign and decimal digits within the signed 32-bit range, or a hexadecimal
+// number after "$" or "0x" (either case; up to 32 bits, read as their
+// two's-complement value). Anything else, trailing characters included, is no
+// whole number.
+std::optional<int> parseInteger(std::string_view text);
+
+// parseInteger, failing with "'%s' is not a valid integer value".
+int strToInt(std::string_view text);
+
+// Every letter of the Latin scripts in lower case; other characters unchanged.
+std::string toLowerUtf8(std::string_view text);
+
+// The first maxChars characters (code points) of a UTF-8 text.
+std::string truncateUtf8(std::string_view text, std::size_t maxChars);
+
+// Formats a printf-style message with one text argument in place of %s.
+std::string formatMessage(std::string_view pattern, std::string_view argument);
+
+} // namespace tavrel

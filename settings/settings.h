@@ -1,0 +1,26 @@
+// The section TAVREL of ERP.INI: loading its nine keys into the window's
+// fields and saving them back, in the same order.
+#pragma once
+
+#include "fields/fields.h"
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+inline constexpr const char* kSettingsSection = "TAVREL";
+
+// The directory of the running executable followed by "ERP.INI".
+std::string settingsFilePath();
+
+// Loads every key into its field. A value that its box rejects leaves that
+// field at its starting value; the failures come back, one text per key, and
+// mark the fields as not loaded.
+std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& path);
+
+// Writes the nine keys from the fields; a failed write stops at that key with
+// "Unable to write to %s", the keys before it staying written.
+void SaveSettings(WindowFields& fields, const std::string& path);
+
+} // namespace tavrel

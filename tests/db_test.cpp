@@ -1,0 +1,241 @@
+#include "fields/fields.h"
+#include "platform/db.h"
+#include "platform/exception.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+using testing::testServer;
+using testing::TestDatabase;
+
+class QueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.exec("CREATE TABLE t (id INT PRIMARY KEY, n INT NULL, r DECIMAL(10,2) NULL, "
+                "d DATE NULL, dt DATETIME NULL, s VARCHAR(40) NULL)");
+        db.exec("INSERT INTO t VALUES (1, 10, 2.50, '2019-03-15', '2019-03-15 18:00:00', 'um'),"
+                "(2, -7, -1.75, NULL, NULL, NULL), (3, 0, 0, '2024-02-29', NULL, '')");
+        db.connect(fields);
+    }
+
+    TestDatabase db;
+    WindowFields fields;
+    Query& query = fields.Query;
+};
+
+TEST_F(QueryTest, ReadsColumnsByNameWithTheNullRules) {
+    query.setSql("select id, n, r, d, dt, s from t order by id");
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_FALSE(query.isEmpty());
+    EXPECT_EQ(query.field("ID").asInteger(), 1); // names without regard to case
+    EXPECT_EQ(query.field("n").asString(), "10");
+    EXPECT_EQ(query.field("r").asFloat(), 2.5);
+    EXPECT_EQ(query.field("r").asInteger(), 2);
+    EXPECT_EQ(query.field("d").asDateTime(), *encodeDate(2019, 3, 15));
+    EXPECT_EQ(query.field("dt").asDateTime(), *encodeDate(2019, 3, 15) + 0.75);
+    EXPECT_EQ(query.field("s").asString(), "um");
+
+    query.next();
+    EXPECT_EQ(query.field("n").asInteger(), -7);
+    EXPECT_EQ(query.field("r").asFloat(), -1.75);
+    EXPECT_EQ(query.field("r").asInteger(), -1); // toward zero
+    EXPECT_TRUE(query.field("d").isNull());
+    EXPECT_EQ(query.field("d").asDateTime(), 0.0);
+    EXPECT_EQ(query.field("s").asString(), "");
+    EXPECT_EQ(query.field("s").asInteger(), 0);
+    EXPECT_EQ(query.field("s").asFloat(), 0.0);
+
+    query.next();
+    EXPECT_FALSE(query.eof());
+    query.next();
+    EXPECT_TRUE(query.eof());
+    // Past the last row every column reads as NULL.
+    EXPECT_EQ(query.field("id").asInteger(), 0);
+    EXPECT_EQ(query.field("s").asString(), "");
+
+    query.first();
+    EXPECT_EQ(query.field("id").asInteger(), 1);
+}
+
+TEST_F(QueryTest, AnUnknownColumnFailsWithItsName) {
+    query.setSql("select id from t");
+    query.open();
+    try {
+        (void)query.field("codigo");
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Field 'codigo' not found");
+    }
+}
+
+TEST_F(QueryTest, AnEmptyResultIsAtItsEndAtOnce) {
+    query.setSql("select id, s, sum(n) as total from t where id > 100");
+    query.open();
+    EXPECT_FALSE(query.eof()); // an aggregate gives one row of NULLs
+    EXPECT_EQ(query.field("total").asFloat(), 0.0);
+    query.setSql("select id, s from t where id > 100");
+    query.open();
+    EXPECT_TRUE(query.isEmpty());
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.recordCount(), 0);
+    EXPECT_EQ(query.field("id").asInteger(), 0);
+    EXPECT_EQ(query.firstField().asString(), "");
+}
+
+TEST_F(QueryTest, SeveralQueriesStayOpenOnTheOneConnection) {
+    fields.Query.setSql("select id from t order by id");
+    fields.Query.open();
+    fields.Query1.setSql("select id from t order by id desc");
+    fields.Query1.open();
+    std::vector<std::pair<int, int>> seen;
+    while (!fields.Query.eof()) {
+        fields.Qaux.setSql("select count(*) from t where id <= " +
+                           std::to_string(fields.Query.field("id").asInteger()));
+        fields.Qaux.open();
+        seen.emplace_back(fields.Query1.field("id").asInteger(), fields.Qaux.firstField().asInteger());
+        fields.Query.next();
+        fields.Query1.next();
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 1}, {2, 2}, {1, 3}}));
+}
+
+TEST_F(QueryTest, CloseIsIdempotentAndSettingATextCloses) {
+    query.close();
+    query.setSql("select id from t");
+    query.open();
+    EXPECT_TRUE(query.active());
+    query.setSql("select id from t where id = 2");
+    EXPECT_FALSE(query.active());
+    query.close();
+    query.close();
+    EXPECT_FALSE(query.active());
+}
+
+TEST_F(QueryTest, OutOfRangeWholeNumbersFail) {
+    query.setSql("select 3000000000 as big, -2147483648 as low, 2147483647.9 as high");
+    query.open();
+    EXPECT_THROW((void)query.field("big").asInteger(), Exception);
+    EXPECT_EQ(query.field("low").asInteger(), -2147483647 - 1);
+    EXPECT_EQ(query.field("high").asInteger(), 2147483647);
+}
+
+TEST_F(QueryTest, ServerErrorsCarryTheServersMessage) {
+    query.setSql("selec id from t");
+    try {
+        query.open();
+        FAIL() << "no failure";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.code(), 1064u);
+        EXPECT_NE(e.message().find("You have an error in your SQL syntax"), std::string::npos);
+    }
+    query.setSql("delete from t where id = 99");
+    EXPECT_THROW(query.open(), Exception); // no rows to open
+    query.execSql();                       // the same statement runs as a statement
+}
+
+TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
+    const std::string hostile = "x\"); delete from t; -- ' \\";
+    Query& insert = fields.Query2;
+    insert.setSql("insert into t(id, n, r, d, s) values(:id, :n, :r, :d, :s)");
+    for (int id = 10; id < 13; ++id) {
+        insert.setParamInteger("id", id);
+        insert.setParamInteger("n", id * 2);
+        insert.setParamFloat("r", 0.125 * id);
+        insert.setParamDate("d", *encodeDate(2019, 3, 15) + 0.9); // the time of day is dropped
+        insert.setParamText("s", hostile + "ção😀");
+        insert.execSql();
+    }
+    EXPECT_EQ(db.value("select count(*) from t"), "6");
+    EXPECT_EQ(db.rows("select n, r, d, s from t where id = 12"),
+              (std::vector<testing::Row>{{"24", "1.50", "2019-03-15", hostile + "ção😀"}}));
+    query.setSql("show session status like 'Com_stmt_prepare'");
+    query.open();
+    EXPECT_EQ(query.field("Value").asInteger(), 1); // prepared once, executed three times
+}
+
+TEST_F(QueryTest, UnsetParametersAreNull) {
+    Query& insert = fields.Query2;
+    insert.setSql("insert into t(id, s) values(:id, :s)");
+    insert.setParamInteger("id", 20);
+    insert.execSql();
+    EXPECT_EQ(db.rows("select s from t where id = 20"), (std::vector<testing::Row>{{std::nullopt}}));
+}
+
+TEST_F(QueryTest, AColonInsideALiteralIsNoParameter) {
+    Query& insert = fields.Query2;
+    insert.setSql("insert into t(id, s) values(:id, 'a:b')");
+    insert.setParamInteger("id", 21);
+    insert.execSql();
+    EXPECT_EQ(db.value("select s from t where id = 21"), "a:b");
+    EXPECT_THROW(insert.setParamText("b", "x"), Exception);
+}
+
+struct ConnectCase {
+    const char* name;
+    bool wrongPassword;
+    bool unknownDatabase;
+    bool closedPort;
+    const char* messagePart;
+};
+
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectFailureTest : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(ConnectFailureTest, FailsWithTheClientLibrarysMessage) {
+    const auto& server = testServer();
+    const ConnectCase c = GetParam();
+    Connection con;
+    con.setHostName(server.host);
+    con.setPort(c.closedPort ? 1 : server.port);
+    con.setDatabase(c.unknownDatabase ? "nao_existe" : server.database);
+    con.setUser(server.user);
+    con.setPassword(c.wrongPassword ? "errada" : server.password);
+    try {
+        con.connect();
+        FAIL() << "connected";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(e.message().find(c.messagePart), std::string::npos) << e.message();
+        EXPECT_EQ(e.message().find("errada"), std::string::npos); // no password in messages
+    }
+    EXPECT_FALSE(con.connected());
+    con.disconnect(); // nothing to do
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConnectFailureTest,
+    ::testing::Values(ConnectCase{"wrong_password", true, false, false, "Access denied"},
+                      ConnectCase{"unknown_database", false, true, false, "Unknown database"},
+                      ConnectCase{"closed_port", false, false, true, "Can't connect"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
+    TestDatabase db;
+    WindowFields fields;
+    db.connect(fields);
+    EXPECT_TRUE(fields.con.connected());
+    fields.Query.setSql("select @@autocommit as ac, @@character_set_client as cs");
+    fields.Query.open();
+    EXPECT_EQ(fields.Query.field("ac").asInteger(), 1);
+    EXPECT_EQ(fields.Query.field("cs").asString(), "utf8mb4");
+    fields.Query.close();
+    fields.con.disconnect();
+    EXPECT_FALSE(fields.con.connected());
+    fields.con.disconnect();
+    EXPECT_THROW(fields.Query.open(), Exception);
+}
+
+TEST(Connection, RefusesPortsOutsideTheTcpRange) {
+    Connection con;
+    EXPECT_THROW(con.setPort(70000), Exception);
+    EXPECT_THROW(con.setPort(-1), Exception);
+    con.setPort(65535);
+    EXPECT_EQ(con.port(), 65535);
+}
+
+} // namespace
+} // namespace tavrel

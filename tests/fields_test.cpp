@@ -1,0 +1,181 @@
+#include "fields/fields.h"
+#include "platform/exception.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+struct NumericCase {
+    const char* typed;
+    const char* text; // the box's text after setting, or the error's cleaned text
+    int value;
+    bool rejected = false;
+};
+
+void PrintTo(const NumericCase& c, std::ostream* os) { *os << "'" << c.typed << "'"; }
+
+const NumberFormat kDotDecimal{".", ","};
+const NumberFormat kCommaDecimal{",", "."};
+
+class NumericBoxTest
+    : public ::testing::TestWithParam<std::tuple<NumberFormat, NumericCase>> {};
+
+TEST_P(NumericBoxTest, TextBecomesAWholeNumber) {
+    const auto& [format, c] = GetParam();
+    NumericBox box(77, format);
+    if (c.rejected) {
+        try {
+            box.setText(c.typed);
+            FAIL() << "accepted '" << c.typed << "'";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), std::string("'") + c.text + "' is not a valid floating point value");
+        }
+        EXPECT_EQ(box.text(), "77"); // number and text kept
+        EXPECT_EQ(box.asInteger(), 77);
+        return;
+    }
+    box.setText(c.typed);
+    EXPECT_EQ(box.text(), c.text) << "typed '" << c.typed << "'";
+    EXPECT_EQ(box.asInteger(), c.value);
+    EXPECT_EQ(box.displayText(), std::to_string(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DotDecimal, NumericBoxTest,
+    ::testing::Combine(
+        ::testing::Values(kDotDecimal),
+        ::testing::Values(NumericCase{"1", "1", 1}, NumericCase{"0", "", 0},
+                          NumericCase{"-3", "-3", -3}, NumericCase{"", "", 0},
+                          NumericCase{"-", "", 0}, NumericCase{"  42  ", "42", 42},
+                          NumericCase{"+5", "5", 5}, NumericCase{"1,234", "1234", 1234},
+                          NumericCase{"2.4", "2", 2}, NumericCase{"2.5", "3", 3},
+                          NumericCase{"-2.5", "-3", -3}, NumericCase{"-0.4", "", 0},
+                          NumericCase{"1e3", "1000", 1000}, NumericCase{".5", "1", 1},
+                          NumericCase{"abc", "abc", 0, true},
+                          NumericCase{" abc ", "abc", 0, true},
+                          NumericCase{"1.2.3", "1.2.3", 0, true},
+                          NumericCase{"1e", "1e", 0, true}, NumericCase{"e5", "e5", 0, true},
+                          NumericCase{"--1", "--1", 0, true},
+                          NumericCase{"1e999", "1e999", 0, true},
+                          NumericCase{"0x10", "0x10", 0, true})));
+
+INSTANTIATE_TEST_SUITE_P(
+    CommaDecimal, NumericBoxTest,
+    ::testing::Combine(::testing::Values(kCommaDecimal),
+                       ::testing::Values(NumericCase{"1.234", "1234", 1234},
+                                         NumericCase{"2,5", "3", 3}, NumericCase{"1.5", "15", 15},
+                                         NumericCase{"7", "7", 7},
+                                         NumericCase{"1,2,3", "1,2,3", 0, true})));
+
+TEST(NumericBox, StartsWithItsValue) {
+    WindowFields fields;
+    EXPECT_EQ(fields.empresa.text(), "1");
+    EXPECT_EQ(fields.usuario.text(), "37");
+    EXPECT_EQ(fields.tipomovimento.asInteger(), 1);
+}
+
+TEST(NumericBox, ReadsTheTextBeingTypedAnew) {
+    NumericBox box(0);
+    box.setEditText("12.7");
+    EXPECT_EQ(box.asInteger(), 12); // the fraction is dropped, not rounded
+    box.setEditText("-12.7");
+    EXPECT_EQ(box.asInteger(), -12);
+    box.setEditText("x");
+    EXPECT_EQ(box.asInteger(), 0);
+}
+
+TEST(NumericBox, RefusesToHandOnAWrappedCode) {
+    NumericBox box(0);
+    box.setText("99999999999"); // held as a number, as typed
+    EXPECT_EQ(box.text(), "99999999999");
+    EXPECT_EQ(box.displayText(), "99999999999");
+    try {
+        (void)box.asInteger();
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "'99999999999' is not a valid integer value");
+    }
+}
+
+TEST(NumericBox, SetAsIntegerSetsTheText) {
+    NumericBox box(5);
+    box.setAsInteger(0);
+    EXPECT_EQ(box.text(), "");
+    EXPECT_EQ(box.displayText(), "0");
+    box.setAsInteger(-3);
+    EXPECT_EQ(box.text(), "-3");
+}
+
+struct DateCase {
+    const char* text;
+    const char* normalized;
+    int year = 0, month = 0, day = 0; // 0: no date
+};
+
+void PrintTo(const DateCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+
+class DateBoxTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateBoxTest, NormalizesWhenItsControlIsCreated) {
+    const DateCase c = GetParam();
+    DateBox box;
+    box.setText(c.text);
+    EXPECT_EQ(box.text(), c.text); // stored unchanged until then
+    const DateTime expected = c.year ? *encodeDate(c.year, c.month, c.day) : 0.0;
+    EXPECT_EQ(box.date(), expected);
+    box.normalize();
+    EXPECT_EQ(box.text(), c.normalized);
+    EXPECT_EQ(box.date(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DateBoxTest,
+    ::testing::Values(DateCase{"15/03/2024", "15/03/2024", 2024, 3, 15},
+                      DateCase{"5/3/2024", "05/03/2024", 2024, 3, 5},
+                      DateCase{" 5/ 3/2024", "05/03/2024", 2024, 3, 5},
+                      DateCase{"29/02/2024", "29/02/2024", 2024, 2, 29},
+                      DateCase{"31/02/2024", "  /  /    "}, DateCase{"29/02/2023", "  /  /    "},
+                      DateCase{"abc", "  /  /    "}, DateCase{"", "  /  /    "},
+                      DateCase{"  /  /    ", "  /  /    "}, DateCase{"/  /", "  /  /    "},
+                      DateCase{"15/03/24", "  /  /    "}, DateCase{"15/13/2024", "  /  /    "},
+                      DateCase{"15/03/2024 10:00", "  /  /    "},
+                      DateCase{"2024-03-15", "  /  /    "}));
+
+TEST(DateBox, StartsEmptyAndTakesPickedDays) {
+    DateBox box;
+    EXPECT_EQ(box.text(), "  /  /    ");
+    EXPECT_EQ(box.date(), 0);
+    box.setDate(*encodeDate(2019, 5, 10));
+    EXPECT_EQ(box.text(), "10/05/2019");
+    box.setDate(0);
+    EXPECT_EQ(box.text(), "  /  /    ");
+}
+
+TEST(TextBox, LowerCaseBoxesLowerEveryLetter) {
+    WindowFields fields;
+    fields.Edit1.setText("OPER");
+    fields.Edit2.setText("SeNhA Ç");
+    fields.host.setText("DB.Example");
+    EXPECT_EQ(fields.Edit1.text(), "oper");
+    EXPECT_EQ(fields.Edit2.text(), "senha ç");
+    EXPECT_EQ(fields.host.text(), "DB.Example");
+}
+
+TEST(TextBox, HoldsOneLine) {
+    TextBox box;
+    box.setText("a\r\nb\nc");
+    EXPECT_EQ(box.text(), "abc");
+}
+
+TEST(TextBox, TellsItsWidgetOfEveryChange) {
+    TextBox box;
+    int changes = 0;
+    box.onChanged = [&] { ++changes; };
+    box.setText("x");
+    box.setText("y");
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,180 @@
+#include "platform/exception.h"
+#include "platform/inifile.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tavrel {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* key;
+    std::optional<std::string> expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsTheValue) {
+    const TempDir dir;
+    writeFile(dir.file("ERP.INI"), GetParam().content);
+    EXPECT_EQ(IniFile(dir.file("ERP.INI")).read("TAVREL", GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, IniReadTest,
+    ::testing::Values(
+        ReadCase{"plain", "[TAVREL]\nHOST=abc\n", "HOST", "abc"},
+        ReadCase{"names_ignore_case", "[tavrel]\nhost=abc\n", "HOST", "abc"},
+        ReadCase{"blanks_trimmed", "[TAVREL]\n  HOST  =  a b \t\n", "HOST", "a b"},
+        ReadCase{"first_equals_sign", "[TAVREL]\nHOST=a=b\n", "HOST", "a=b"},
+        ReadCase{"double_quotes", "[TAVREL]\nHOST=\" x y \"\n", "HOST", " x y "},
+        ReadCase{"single_quotes", "[TAVREL]\nHOST='x'\n", "HOST", "x"},
+        ReadCase{"one_pair_only", "[TAVREL]\nHOST=\"\"x\"\"\n", "HOST", "\"x\""},
+        ReadCase{"unmatched_quotes", "[TAVREL]\nHOST=\"x'\n", "HOST", "\"x'"},
+        ReadCase{"lone_quote", "[TAVREL]\nHOST=\"\n", "HOST", "\""},
+        ReadCase{"empty_quotes", "[TAVREL]\nHOST=\"\"\n", "HOST", ""},
+        ReadCase{"present_but_empty", "[TAVREL]\nHOST=\n", "HOST", ""},
+        ReadCase{"absent_key", "[TAVREL]\nBANCO=x\n", "HOST", std::nullopt},
+        ReadCase{"absent_section", "[OTHER]\nHOST=x\n", "HOST", std::nullopt},
+        ReadCase{"key_of_a_later_section", "[TAVREL]\nBANCO=x\n[OTHER]\nHOST=y\n", "HOST",
+                 std::nullopt},
+        ReadCase{"crlf", "[TAVREL]\r\nHOST=abc\r\nBANCO=x\r\n", "HOST", "abc"},
+        ReadCase{"no_final_newline", "[TAVREL]\nHOST=abc", "HOST", "abc"},
+        ReadCase{"first_of_duplicates", "[TAVREL]\nHOST=a\nHOST=b\n", "HOST", "a"},
+        ReadCase{"byte_order_mark", "\xEF\xBB\xBF[TAVREL]\nHOST=abc\n", "HOST", "abc"},
+        ReadCase{"line_without_equals", "[TAVREL]\nHOST\nHOST=x\n", "HOST", "x"},
+        ReadCase{"cut_after_2047", "[TAVREL]\nHOST=" + std::string(3000, 'h') + "\n", "HOST",
+                 std::string(2047, 'h')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFile, MissingFileReadsDefaults) {
+    const TempDir dir;
+    const IniFile ini(dir.file("ERP.INI"));
+    EXPECT_EQ(ini.read("TAVREL", "HOST"), std::nullopt);
+    EXPECT_EQ(ini.readString("TAVREL", "BANCO", "ERP"), "ERP");
+    EXPECT_EQ(ini.readInteger("TAVREL", "TIPOMOVIMENTO", 0), 0);
+}
+
+TEST(IniFile, IntegerReadFallsBackToTheDefault) {
+    const TempDir dir;
+    writeFile(dir.file("ERP.INI"), "[TAVREL]\nA=abc\nB=0x1F\nC= 7 \nD=-3\nE=\n");
+    const IniFile ini(dir.file("ERP.INI"));
+    EXPECT_EQ(ini.readInteger("TAVREL", "A", 5), 5);
+    EXPECT_EQ(ini.readInteger("TAVREL", "B", 5), 31);
+    EXPECT_EQ(ini.readInteger("TAVREL", "C", 5), 7);
+    EXPECT_EQ(ini.readInteger("TAVREL", "D", 5), -3);
+    EXPECT_EQ(ini.readInteger("TAVREL", "E", 5), 5);
+    EXPECT_EQ(ini.readInteger("TAVREL", "F", 5), 5);
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWriteTest, ChangesOnlyTheKeysLine) {
+    const TempDir dir;
+    writeFile(dir.file("ERP.INI"), GetParam().before);
+    IniFile(dir.file("ERP.INI")).writeString("TAVREL", GetParam().key, GetParam().value);
+    EXPECT_EQ(readFile(dir.file("ERP.INI")), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, IniWriteTest,
+    ::testing::Values(
+        WriteCase{"replaced_where_it_stands",
+                  "; ERP\r\n[A]\r\nx = 1 \r\n[TAVREL]\r\nHOST=old\r\nBANCO=ERP\r\n[B]\r\ny=2\r\n",
+                  "HOST", "new",
+                  "; ERP\r\n[A]\r\nx = 1 \r\n[TAVREL]\r\nHOST=new\r\nBANCO=ERP\r\n[B]\r\ny=2\r\n"},
+        WriteCase{"name_matched_without_case", "[tavrel]\nhost = old\n", "HOST", "new",
+                  "[tavrel]\nHOST=new\n"},
+        WriteCase{"added_at_the_end_of_its_section", "[TAVREL]\nBANCO=ERP\n\n[B]\ny=2\n",
+                  "HOST", "h", "[TAVREL]\nBANCO=ERP\nHOST=h\n\n[B]\ny=2\n"},
+        WriteCase{"section_added_at_the_end", "[A]\nx=1\n", "HOST", "h",
+                  "[A]\nx=1\n[TAVREL]\nHOST=h\n"},
+        WriteCase{"section_added_after_a_last_line_without_newline", "[A]\nx=1", "HOST", "h",
+                  "[A]\nx=1\n[TAVREL]\nHOST=h\n"},
+        WriteCase{"crlf_file_gets_crlf_lines", "[A]\r\nx=1\r\n", "HOST", "h",
+                  "[A]\r\nx=1\r\n[TAVREL]\r\nHOST=h\r\n"},
+        WriteCase{"header_only_section", "[TAVREL]", "HOST", "h", "[TAVREL]\nHOST=h\n"},
+        WriteCase{"value_kept_with_its_blanks", "[TAVREL]\nDATABASE=x\n", "DATABASE",
+                  "  /  /    ", "[TAVREL]\nDATABASE=  /  /    \n"},
+        WriteCase{"empty_value", "[TAVREL]\nSENHA=x\n", "SENHA", "", "[TAVREL]\nSENHA=\n"},
+        WriteCase{"byte_order_mark_kept", "\xEF\xBB\xBF[TAVREL]\nHOST=a\n", "HOST", "b",
+                  "\xEF\xBB\xBF[TAVREL]\nHOST=b\n"},
+        WriteCase{"empty_file", "", "HOST", "h", "[TAVREL]\nHOST=h\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {
+    const TempDir dir;
+    const IniFile ini(dir.file("ERP.INI"));
+    ini.writeString("TAVREL", "HOST", "h");
+    ini.writeInteger("TAVREL", "TIPOMOVIMENTO", -3);
+    EXPECT_EQ(readFile(dir.file("ERP.INI")), "[TAVREL]\nHOST=h\nTIPOMOVIMENTO=-3\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(IniFile, WriteKeepsTheFilesPermissions) {
+    const TempDir dir;
+    writeFile(dir.file("ERP.INI"), "[TAVREL]\nHOST=a\n");
+    ::chmod(dir.file("ERP.INI").c_str(), 0644);
+    IniFile(dir.file("ERP.INI")).writeString("TAVREL", "HOST", "b");
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[TAVREL]\nHOST=a\n");
+    ::chmod(path.c_str(), 0444);
+    try {
+        IniFile(path).writeString("TAVREL", "HOST", "b");
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
+}
+
+TEST(IniFile, LineBreaksCannotForgeLines) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[TAVREL]\nHOST=a\n");
+    EXPECT_THROW(IniFile(path).writeString("TAVREL", "HOST", "b\n[OTHER]\nkey=x"), Exception);
+    EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
+}
+
+TEST(IniFile, WritesThroughASymbolicLink) {
+    const TempDir dir;
+    writeFile(dir.file("real.ini"), "[TAVREL]\nHOST=a\n");
+    ASSERT_EQ(::symlink(dir.file("real.ini").c_str(), dir.file("ERP.INI").c_str()), 0);
+    IniFile(dir.file("ERP.INI")).writeString("TAVREL", "HOST", "b");
+    EXPECT_EQ(readFile(dir.file("real.ini")), "[TAVREL]\nHOST=b\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("ERP.INI").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+} // namespace
+} // namespace tavrel

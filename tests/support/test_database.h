@@ -1,0 +1,73 @@
+// The test server that the test run starts (tests/support/testdb.sh) and fresh
+// databases on it with the reference ERP schema. Set-up and checks go through
+// the client library directly, not through the code under test.
+#pragma once
+
+#include "fields/fields.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct st_mysql;
+
+namespace tavrel::testing {
+
+struct ServerInfo {
+    std::string host;
+    int port = 0;
+    std::string socket;
+    std::string user;
+    std::string password;
+    std::string database;
+    int pid = 0;
+};
+
+// The running test server; fails the test with a hint when there is none.
+const ServerInfo& testServer();
+
+using Row = std::vector<std::optional<std::string>>;
+
+// A raw connection to the test server for set-up and checks.
+class AdminConnection {
+public:
+    explicit AdminConnection(const std::string& database = "");
+    ~AdminConnection();
+    AdminConnection(const AdminConnection&) = delete;
+    AdminConnection& operator=(const AdminConnection&) = delete;
+
+    void exec(const std::string& sql);
+    std::vector<Row> rows(const std::string& sql);
+    // The single value of a one-row, one-column result ("" for NULL).
+    std::string value(const std::string& sql);
+    unsigned long threadId();
+
+private:
+    st_mysql* mysql_ = nullptr;
+};
+
+// A database of its own for one test, with the reference schema; dropped at the end.
+class TestDatabase {
+public:
+    explicit TestDatabase(bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    AdminConnection& admin() { return *admin_; }
+    void exec(const std::string& sql) { admin_->exec(sql); }
+    std::vector<Row> rows(const std::string& sql) { return admin_->rows(sql); }
+    std::string value(const std::string& sql) { return admin_->value(sql); }
+
+    // Puts this database's connection settings into the window's fields.
+    void configure(WindowFields& fields) const;
+    // Connects the fields' connection to this database.
+    void connect(WindowFields& fields) const;
+
+private:
+    std::string name_;
+    std::optional<AdminConnection> admin_;
+};
+
+} // namespace tavrel::testing

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Starts and stops the private MariaDB server of a test run.
+#
+#   testdb.sh start STATE_DIR   installs a fresh server in a temporary directory,
+#                               starts it on a free TCP port of 127.0.0.1 (and a
+#                               unix socket), creates the user and database of
+#                               the tests and writes STATE_DIR/server.env
+#   testdb.sh stop STATE_DIR    stops that server and removes its directory
+#
+# Works as root or as an ordinary user; needs Debian's mariadb-server.
+set -euo pipefail
+
+command=${1:?start or stop}
+state_dir=${2:?state directory}
+state_file="$state_dir/server.env"
+
+find_bin() {
+  local name
+  for name in "$@"; do
+    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
+    if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
+  done
+  echo "testdb: none of $* found; run scripts/install-deps" >&2
+  return 1
+}
+
+stop_server() {
+  [ -f "$state_file" ] || return 0
+  # shellcheck disable=SC1090
+  . "$state_file"
+  if [ -n "${TEST_DB_PID:-}" ] && kill -0 "$TEST_DB_PID" 2>/dev/null; then
+    kill -TERM "$TEST_DB_PID" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$TEST_DB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$TEST_DB_PID" 2>/dev/null || true
+  fi
+  case "${TEST_DB_DIR:-}" in
+    /tmp/tavrel-testdb.*) rm -rf "$TEST_DB_DIR" ;;
+  esac
+  rm -f "$state_file"
+}
+
+port_is_free() {
+  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+start_server() {
+  stop_server
+  mkdir -p "$state_dir"
+  local mariadbd install_db client dir user_opt=() pid port
+  mariadbd=$(find_bin mariadbd mysqld)
+  install_db=$(find_bin mariadb-install-db mysql_install_db)
+  client=$(find_bin mariadb mysql)
+  dir=$(mktemp -d /tmp/tavrel-testdb.XXXXXX)
+  if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
+
+  "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
+    --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
+      cat "$dir/install.log" >&2; rm -rf "$dir"; return 1; }
+
+  for _ in $(seq 1 20); do
+    port=$(( 20000 + RANDOM % 40000 ))
+    port_is_free "$port" || continue
+    setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+      --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 \
+      --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
+      --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
+      --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
+      --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
+      --max-connections=200 </dev/null >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 300); do
+      if ! kill -0 "$pid" 2>/dev/null; then pid=""; break; fi
+      if "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" -e 'select 1' >/dev/null 2>&1; then
+        break
+      fi
+      sleep 0.1
+    done
+    [ -n "$pid" ] && break
+  done
+  if [ -z "${pid:-}" ]; then
+    echo "testdb: the server did not start; its log:" >&2
+    cat "$dir/error.log" >&2 || true
+    rm -rf "$dir"
+    return 1
+  fi
+
+  cat >"$state_file" <<ENV
+TEST_DB_PID=$pid
+TEST_DB_DIR=$dir
+TEST_DB_HOST=127.0.0.1
+TEST_DB_PORT=$port
+TEST_DB_SOCKET=$dir/mysqld.sock
+TEST_DB_USER=tavrel
+TEST_DB_PASSWORD=tavrelsenha
+TEST_DB_DATABASE=tavrel
+ENV
+  "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" <<'SQL'
+CREATE DATABASE tavrel;
+CREATE USER 'tavrel'@'%' IDENTIFIED BY 'tavrelsenha';
+CREATE USER 'tavrel'@'localhost' IDENTIFIED BY 'tavrelsenha';
+GRANT ALL ON *.* TO 'tavrel'@'%';
+GRANT ALL ON *.* TO 'tavrel'@'localhost';
+SQL
+  echo "testdb: MariaDB on 127.0.0.1:$port (pid $pid, $dir)"
+}
+
+case "$command" in
+  start) start_server ;;
+  stop) stop_server ;;
+  *) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
+esac
