@@ -7,11 +7,19 @@
 #                               the tests and writes STATE_DIR/server.env
 #   testdb.sh stop STATE_DIR    stops that server and removes its directory
 #
+#   testdb.sh start STATE_DIR SERVER_DIR
+#                               the same with a lasting server directory (the
+#                               benchmark's): its data is installed once, kept
+#                               across starts and never removed by stop
+#
+# TAVREL_DB_OPTS adds options to the server's command line.
+#
 # Works as root or as an ordinary user; needs Debian's mariadb-server.
 set -euo pipefail
 
 command=${1:?start or stop}
 state_dir=${2:?state directory}
+server_dir=${3:-}
 state_file="$state_dir/server.env"
 
 find_bin() {
@@ -49,16 +57,25 @@ port_is_free() {
 start_server() {
   stop_server
   mkdir -p "$state_dir"
-  local mariadbd install_db client dir user_opt=() pid port
+  local mariadbd install_db client dir user_opt=() pid port extra_opts=()
   mariadbd=$(find_bin mariadbd mysqld)
   install_db=$(find_bin mariadb-install-db mysql_install_db)
   client=$(find_bin mariadb mysql)
-  dir=$(mktemp -d /tmp/tavrel-testdb.XXXXXX)
+  if [ -n "$server_dir" ]; then
+    mkdir -p "$server_dir"
+    dir=$(cd "$server_dir" && pwd)
+  else
+    dir=$(mktemp -d /tmp/tavrel-testdb.XXXXXX)
+  fi
   if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
+  read -r -a extra_opts <<<"${TAVREL_DB_OPTS:-}"
 
-  "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
-    --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
-      cat "$dir/install.log" >&2; rm -rf "$dir"; return 1; }
+  if [ ! -d "$dir/data/mysql" ]; then
+    rm -rf "$dir/data"
+    "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
+      --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
+        cat "$dir/install.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
+  fi
 
   for _ in $(seq 1 20); do
     port=$(( 20000 + RANDOM % 40000 ))
@@ -69,7 +86,7 @@ start_server() {
       --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
       --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
       --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
-      --max-connections=200 </dev/null >/dev/null 2>&1 &
+      --max-connections=200 "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 300); do
       if ! kill -0 "$pid" 2>/dev/null; then pid=""; break; fi
@@ -83,7 +100,7 @@ start_server() {
   if [ -z "${pid:-}" ]; then
     echo "testdb: the server did not start; its log:" >&2
     cat "$dir/error.log" >&2 || true
-    rm -rf "$dir"
+    [ -n "$server_dir" ] || rm -rf "$dir"
     return 1
   fi
 
@@ -98,9 +115,9 @@ TEST_DB_PASSWORD=tavrelsenha
 TEST_DB_DATABASE=tavrel
 ENV
   "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" <<'SQL'
-CREATE DATABASE tavrel;
-CREATE USER 'tavrel'@'%' IDENTIFIED BY 'tavrelsenha';
-CREATE USER 'tavrel'@'localhost' IDENTIFIED BY 'tavrelsenha';
+CREATE DATABASE IF NOT EXISTS tavrel;
+CREATE USER IF NOT EXISTS 'tavrel'@'%' IDENTIFIED BY 'tavrelsenha';
+CREATE USER IF NOT EXISTS 'tavrel'@'localhost' IDENTIFIED BY 'tavrelsenha';
 GRANT ALL ON *.* TO 'tavrel'@'%';
 GRANT ALL ON *.* TO 'tavrel'@'localhost';
 SQL

@@ -1,0 +1,172 @@
+// tavrel-bench-floor: the statement floor of a commission run.
+//
+//   extract --log GENERAL_LOG --user USER --out FILE
+//       takes, from the server's general query log, the statements that the
+//       sessions of USER sent (text statements, and each execution of a
+//       prepared statement as the text the server logged for it), in order,
+//       and writes them NUL-separated to FILE.
+//   run --statements FILE [server options]
+//       sends them one after another on one connection, each result fetched
+//       whole with mysql_store_result and discarded. This is the least a
+//       client can do to make the server do the run's work: the program's
+//       time divided by this one is its own overhead.
+#include "bench_common.h"
+
+#include <mysql.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tavrel::bench {
+namespace {
+
+struct LogEntry {
+    long thread = 0;
+    std::string command;
+    std::string argument;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "yymmdd hh:mm:ss\t   Id Command\tArgument" or "\t\t   Id Command\tArgument";
+// anything else continues the argument of the entry before it.
+bool parseEntry(const std::string& line, LogEntry& entry) {
+    std::size_t i = 0;
+    if (line.size() >= 6 && isDigit(line[0])) {
+        while (i < line.size() && line[i] != '\t') {
+            ++i;
+        }
+    }
+    if (i >= line.size() || line[i] != '\t') {
+        return false;
+    }
+    while (i < line.size() && (line[i] == '\t' || line[i] == ' ')) {
+        ++i;
+    }
+    const std::size_t idStart = i;
+    while (i < line.size() && isDigit(line[i])) {
+        ++i;
+    }
+    if (i == idStart || i >= line.size() || line[i] != ' ') {
+        return false;
+    }
+    entry.thread = std::stol(line.substr(idStart, i - idStart));
+    ++i;
+    const std::size_t commandStart = i;
+    while (i < line.size() && line[i] != '\t') {
+        ++i;
+    }
+    entry.command = line.substr(commandStart, i - commandStart);
+    for (const char c : entry.command) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' || c == '_')) {
+            return false;
+        }
+    }
+    entry.argument = i < line.size() ? line.substr(i + 1) : std::string();
+    return true;
+}
+
+int extract(const Options& options) {
+    const std::string logPath = options.text("log", "");
+    const std::string user = options.text("user", "");
+    const std::string outPath = options.text("out", "");
+    options.checkAllUsed();
+    if (logPath.empty() || user.empty() || outPath.empty()) {
+        die("extract needs --log, --user and --out");
+    }
+    std::ifstream log(logPath);
+    if (!log) {
+        die("cannot read " + logPath);
+    }
+    std::vector<LogEntry> entries;
+    std::string line;
+    LogEntry entry;
+    while (std::getline(log, line)) {
+        if (parseEntry(line, entry)) {
+            entries.push_back(entry);
+        } else if (!entries.empty()) {
+            entries.back().argument += "\n" + line;
+        }
+    }
+
+    std::set<long> sessions;
+    const std::string prefix = user + "@";
+    std::ofstream out(outPath, std::ios::binary);
+    long count = 0;
+    for (const LogEntry& e : entries) {
+        if (e.command == "Connect" && e.argument.rfind(prefix, 0) == 0) {
+            sessions.insert(e.thread);
+        } else if (sessions.count(e.thread) && (e.command == "Query" || e.command == "Execute")) {
+            out << e.argument << '\0';
+            ++count;
+        }
+    }
+    if (!out) {
+        die("cannot write " + outPath);
+    }
+    std::printf("%ld\n", count);
+    return count > 0 ? 0 : 1;
+}
+
+int run(const Options& options) {
+    const std::string path = options.text("statements", "");
+    const ServerAddress address = serverAddress(options);
+    options.checkAllUsed();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        die("cannot read " + path);
+    }
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string_view> statements;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos) {
+            end = all.size();
+        }
+        statements.emplace_back(all.data() + start, end - start);
+        start = end + 1;
+    }
+
+    const auto begin = std::chrono::steady_clock::now();
+    Server server(address);
+    MYSQL* mysql = server.handle();
+    for (const std::string_view sql : statements) {
+        if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
+            die("statement failed: " + std::string(mysql_error(mysql)) + "\n  in: " +
+                std::string(sql.substr(0, 300)));
+        }
+        if (MYSQL_RES* result = mysql_store_result(mysql)) {
+            mysql_free_result(result);
+        } else if (mysql_field_count(mysql) != 0) {
+            die("result lost: " + std::string(mysql_error(mysql)));
+        }
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    std::fprintf(stderr, "floor: %zu statements in %.3f s\n", statements.size(), took.count());
+    return 0;
+}
+
+} // namespace
+} // namespace tavrel::bench
+
+int main(int argc, char** argv) {
+    using namespace tavrel::bench;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const Options options(argc - 1, argv + 1);
+    if (mode == "extract") {
+        return extract(options);
+    }
+    if (mode == "run") {
+        return run(options);
+    }
+    std::fputs("usage: tavrel-bench-floor extract --log FILE --user USER --out FILE\n"
+               "       tavrel-bench-floor run --statements FILE [--host H --port P | --socket S]\n"
+               "                              [--user U --password W --database DB]\n",
+               stderr);
+    return 2;
+}
