@@ -71,6 +71,23 @@ CivilDate decodeDate(DateTime value) {
 
 std::string sqlDateLiteral(DateTime value) {
     const CivilDate d = decodeDate(value);
+    // Every statement of a run carries dates: spell the usual years by hand
+    // rather than through the formatter.
+    if (d.year >= 0 && d.year <= 9999) {
+        const auto digit = [](int n) { return static_cast<char>('0' + n); };
+        return {'\'',
+                digit(d.year / 1000),
+                digit(d.year / 100 % 10),
+                digit(d.year / 10 % 10),
+                digit(d.year % 10),
+                '-',
+                digit(d.month / 10),
+                digit(d.month % 10),
+                '-',
+                digit(d.day / 10),
+                digit(d.day % 10),
+                '\''};
+    }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "'%04d-%02d-%02d'", d.year, d.month, d.day);
     return buffer;

@@ -35,6 +35,9 @@ public:
 
     const std::string& text() const { return text_; }
     MYSQL_STMT* get() const { return stmt_; }
+    // The bound values of the next execution; kept so that each row does not
+    // allocate them anew.
+    std::vector<MYSQL_BIND>& binds() { return binds_; }
     [[noreturn]] void fail() const {
         throw DatabaseError(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
     }
@@ -42,6 +45,7 @@ public:
 private:
     std::string text_;
     MYSQL_STMT* stmt_ = nullptr;
+    std::vector<MYSQL_BIND> binds_;
 };
 
 Connection::Connection() = default;
@@ -234,16 +238,29 @@ Query::~Query() { close(); }
 
 void Query::setSql(std::string text) {
     close();
+    // The same text again (the commission insert, once per row) keeps its
+    // parsed parameters; only their values start afresh, as NULL.
+    if (text == sql_) {
+        for (const auto& p : params_) {
+            p->kind = Param::Kind::Null;
+        }
+        return;
+    }
     sql_ = std::move(text);
     params_.clear();
     paramOrder_.clear();
     preparedText_.clear();
+    // Only a colon can start a parameter; most statements have none.
+    if (sql_.find(':') == std::string::npos) {
+        return;
+    }
 
     const std::string_view sql = sql_;
     std::string prepared;
+    prepared.reserve(sql.size());
+    std::size_t copied = 0; // sql[copied, i) still to be appended to prepared
     for (std::size_t i = 0; i < sql.size();) {
         if (const std::size_t skip = skippable(sql, i)) {
-            prepared.append(sql.substr(i, skip));
             i += skip;
             continue;
         }
@@ -254,8 +271,9 @@ void Query::setSql(std::string text) {
             }
             const std::string_view name = sql.substr(i + 1, end - i - 1);
             std::size_t index = 0;
-            while (index < params_.size() && strcasecmp(params_[index]->name.c_str(),
-                                                        std::string(name).c_str()) != 0) {
+            while (index < params_.size() &&
+                   !(params_[index]->name.size() == name.size() &&
+                     strncasecmp(params_[index]->name.data(), name.data(), name.size()) == 0)) {
                 ++index;
             }
             if (index == params_.size()) {
@@ -263,14 +281,16 @@ void Query::setSql(std::string text) {
                 params_.back()->name = std::string(name);
             }
             paramOrder_.push_back(index);
+            prepared.append(sql.substr(copied, i - copied));
             prepared += '?';
             i = end;
+            copied = end;
             continue;
         }
-        prepared += sql[i];
         ++i;
     }
     if (!params_.empty()) {
+        prepared.append(sql.substr(copied));
         preparedText_ = std::move(prepared);
     }
 }
@@ -421,7 +441,8 @@ void Query::execSql() {
 
     Connection::PreparedStatement& statement = connection_.prepared(preparedText_);
     MYSQL_STMT* stmt = statement.get();
-    std::vector<MYSQL_BIND> binds(paramOrder_.size());
+    std::vector<MYSQL_BIND>& binds = statement.binds();
+    binds.assign(paramOrder_.size(), MYSQL_BIND{});
     for (std::size_t k = 0; k < paramOrder_.size(); ++k) {
         Param& p = *params_[paramOrder_[k]];
         MYSQL_BIND& bind = binds[k];

@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DateSerialTest,
                                            DayCase{2019, 5, 10, 43595},
                                            DayCase{2024, 12, 31, 45657},
                                            DayCase{1800, 1, 1, -36522},
+                                           DayCase{1, 1, 1, -693593},
                                            DayCase{9999, 12, 31, 2958465}));
 
 TEST(DateTime, RejectsDaysThatDoNotExist) {

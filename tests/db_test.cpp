@@ -165,6 +165,21 @@ TEST_F(QueryTest, UnsetParametersAreNull) {
     EXPECT_EQ(db.rows("select s from t where id = 20"), (std::vector<testing::Row>{{std::nullopt}}));
 }
 
+TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
+    Query& insert = fields.Query2;
+    const std::string text = "insert into t(id, n, s) values(:id, :n, :s)";
+    insert.setSql(text);
+    insert.setParamInteger("id", 30);
+    insert.setParamInteger("n", 5);
+    insert.setParamText("s", "primeiro");
+    insert.execSql();
+    insert.setSql(text);
+    insert.setParamInteger("id", 31);
+    insert.execSql();
+    EXPECT_EQ(db.rows("select n, s from t where id >= 30 order by id"),
+              (std::vector<testing::Row>{{"5", "primeiro"}, {std::nullopt, std::nullopt}}));
+}
+
 TEST_F(QueryTest, AColonInsideALiteralIsNoParameter) {
     Query& insert = fields.Query2;
     insert.setSql("insert into t(id, s) values(:id, 'a:b')");
