@@ -17,6 +17,7 @@ inline std::string sqlValue(std::optional<double> v) {
     return buffer;
 }
 inline std::string sqlValue(std::optional<int> v) { return v ? std::to_string(*v) : "NULL"; }
+inline std::string sqlValue(std::optional<long long> v) { return v ? std::to_string(*v) : "NULL"; }
 inline std::string sqlText(const char* v) { return v ? std::string("'") + v + "'" : "NULL"; }
 
 class ErpData {
@@ -31,7 +32,7 @@ public:
         db_.exec("insert into produto(codigo, descricao, grupo) values(" + std::to_string(codigo) +
                  ", 'produto', " + sqlValue(grupo) + ")");
     }
-    void member(int codigo, std::optional<int> sponsor, const char* ativo = "S",
+    void member(long long codigo, std::optional<long long> sponsor, const char* ativo = "S",
                 std::optional<double> compraMinima = 0.0) {
         db_.exec("insert into cliente(codigo, nome, cliente, ativo, compra_minima) values(" +
                  std::to_string(codigo) + ", 'membro', " + sqlValue(sponsor) + ", " +
