@@ -27,7 +27,13 @@ std::vector<Line> splitLines(std::string_view content) {
     while (start < content.size()) {
         const std::size_t nl = content.find('\n', start);
         if (nl == std::string_view::npos) {
-            lines.push_back({content.substr(start), {}});
+            std::string_view last = content.substr(start);
+            // A CR at the very end is the start of a line end, not text.
+            if (last.back() == '\r') {
+                lines.push_back({last.substr(0, last.size() - 1), last.substr(last.size() - 1)});
+            } else {
+                lines.push_back({last, {}});
+            }
             break;
         }
         std::size_t textEnd = nl;
@@ -267,7 +273,7 @@ void IniFile::writeString(std::string_view section, std::string_view key,
     // New lines end like the file's first line, or with LF in a new file.
     std::string_view eol = "\n";
     for (const Line& line : lines) {
-        if (!line.eol.empty()) {
+        if (!line.eol.empty() && line.eol != "\r") {
             eol = line.eol;
             break;
         }
@@ -282,11 +288,13 @@ void IniFile::writeString(std::string_view section, std::string_view key,
             out.append(lines[k].text).append(lines[k].eol);
         }
     };
-    // A line without a terminator gets one when a line is added after it.
+    // A last line without a complete line end gets one when a line is added after it.
     const auto emitTerminated = [&](std::size_t from, std::size_t to) {
         emit(from, to);
         if (to > from && lines[to - 1].eol.empty()) {
             out.append(eol);
+        } else if (to > from && lines[to - 1].eol == "\r") {
+            out.append("\n");
         }
     };
 

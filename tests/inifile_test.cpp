@@ -119,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty_value", "[TAVREL]\nSENHA=x\n", "SENHA", "", "[TAVREL]\nSENHA=\n"},
         WriteCase{"byte_order_mark_kept", "\xEF\xBB\xBF[TAVREL]\nHOST=a\n", "HOST", "b",
                   "\xEF\xBB\xBF[TAVREL]\nHOST=b\n"},
-        WriteCase{"empty_file", "", "HOST", "h", "[TAVREL]\nHOST=h\n"}),
+        WriteCase{"empty_file", "", "HOST", "h", "[TAVREL]\nHOST=h\n"},
+        WriteCase{"cr_at_the_end_completed_to_crlf", "[TAVREL]\r\nBANCO=a\r", "HOST", "h",
+                  "[TAVREL]\r\nBANCO=a\r\nHOST=h\r\n"},
+        WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h",
+                  "#\r\n[TAVREL]\nHOST=h\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {

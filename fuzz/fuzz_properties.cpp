@@ -1,0 +1,239 @@
+#include "fuzz/fuzz_properties.h"
+
+#include "fields/datebox.h"
+#include "fields/numericbox.h"
+#include "platform/exception.h"
+#include "platform/inifile.h"
+#include "platform/textconv.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace tavrel::fuzz {
+namespace {
+
+void check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "property failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// Splits the input at the first two NUL bytes: the file, the key, the value.
+std::vector<std::string> parts(const std::uint8_t* data, std::size_t size, std::size_t count) {
+    std::vector<std::string> out(count);
+    std::size_t part = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 && part + 1 < count) {
+            ++part;
+        } else {
+            out[part] += static_cast<char>(data[i]);
+        }
+    }
+    return out;
+}
+
+struct Line {
+    std::string text;
+    bool terminated;
+};
+
+std::vector<Line> lines(const std::string& content) {
+    std::vector<Line> out;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t nl = content.find('\n', start);
+        if (nl == std::string::npos) {
+            // A last line that ends in CR keeps its bytes when a write completes
+            // its terminator with LF; it reads the same.
+            std::string last = content.substr(start);
+            if (!last.empty() && last.back() == '\r') {
+                last.pop_back();
+            }
+            out.push_back({last, false});
+            break;
+        }
+        std::size_t end = nl;
+        if (end > start && content[end - 1] == '\r') {
+            --end;
+        }
+        out.push_back({content.substr(start, end - start), true});
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
+        s.remove_suffix(1);
+    }
+    return std::string(s);
+}
+
+// What a read returns for a value as written.
+std::string asRead(const std::string& value) {
+    std::string v = trimmed(value);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return truncateUtf8(v, IniFile::kMaxValueLength);
+}
+
+// The directory of the fuzzed ERP.INI, removed when the process ends.
+struct ScratchDirectory {
+    std::string path;
+    ~ScratchDirectory() {
+        ::unlink((path + "/ERP.INI").c_str());
+        ::rmdir(path.c_str());
+    }
+};
+
+std::string tempDirectory() {
+    static const ScratchDirectory dir{[] {
+        // Memory-backed when available: every write ends with an fsync.
+        char pattern[] = "/dev/shm/tavrel-fuzz.XXXXXX";
+        if (::access("/dev/shm", W_OK) != 0) {
+            std::strcpy(pattern, "/tmp/tavrel-fuzz.XXXXXX");
+        }
+        const char* made = ::mkdtemp(pattern);
+        check(made != nullptr, "temporary directory");
+        return std::string(made);
+    }()};
+    return dir.path;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+} // namespace
+
+void checkIniWrite(const std::uint8_t* data, std::size_t size) {
+    auto p = parts(data, size, 3);
+    std::string& content = p[0];
+    std::string key = trimmed(p[1]);
+    const std::string& value = p[2];
+    // A key is a name: no line breaks, no "=", no brackets that would make it a header.
+    if (key.empty() || key.find_first_of("\r\n=[") != std::string::npos) {
+        key = "HOST";
+    }
+    const std::string path = tempDirectory() + "/ERP.INI";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    const IniFile ini(path);
+    const bool breaksLine = value.find_first_of("\r\n") != std::string::npos;
+    try {
+        ini.writeString("TAVREL", key, value);
+        check(!breaksLine, "a value with a line break was written");
+    } catch (const Exception&) {
+        check(breaksLine, "a plain value was refused");
+        check(slurp(path) == content, "a refused write changed the file");
+        return;
+    }
+    const auto read = ini.read("TAVREL", key);
+    check(read.has_value(), "the written key reads as absent");
+    check(*read == asRead(value), "the read value differs from the written one");
+
+    // Every other line is unchanged: the new file is the old one with the
+    // key's line replaced or added (after a new section header, if needed).
+    const std::string body = content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(3) : content;
+    const std::string after = slurp(path);
+    const std::string newBody = after.substr(0, 3) == "\xEF\xBB\xBF" ? after.substr(3) : after;
+    if (after == content) {
+        return; // the key's line already read key=value
+    }
+    const auto before = lines(body);
+    const auto now = lines(newBody);
+    std::size_t head = 0;
+    while (head < before.size() && head < now.size() && before[head].text == now[head].text) {
+        check(before[head].terminated || head + 1 == before.size(), "a line lost its end");
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < now.size() - head &&
+           before[before.size() - 1 - tail].text == now[now.size() - 1 - tail].text) {
+        ++tail;
+    }
+    const std::size_t removed = before.size() - head - tail;
+    const std::size_t added = now.size() - head - tail;
+    check(removed <= 1, "more than one line replaced");
+    check(added >= 1 && added <= 2, "not one line added or replaced");
+    const std::string& entry = now[now.size() - tail - 1].text;
+    check(entry == key + "=" + value, "the written line is not key=value");
+    if (added == 2) {
+        check(removed == 0 && now[head].text == "[TAVREL]", "an unexpected extra line");
+    }
+}
+
+void checkNumericText(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return;
+    }
+    const NumberFormat format = data[0] % 2 == 0 ? NumberFormat{".", ","} : NumberFormat{",", "."};
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    NumericBox box(5, format);
+    try {
+        box.setText(text);
+    } catch (const Exception& e) {
+        const std::string_view message = e.message();
+        check(message.starts_with('\'') && message.ends_with("' is not a valid floating point value"),
+              "an unexpected failure text");
+        check(box.text() == "5" && box.value() == 5, "a rejected text changed the box");
+        return;
+    }
+    const std::string shown = box.text();
+    check(shown != "0", "0 has the empty text");
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        check((shown[i] >= '0' && shown[i] <= '9') || (i == 0 && shown[i] == '-' && shown.size() > 1),
+              "the text is not a whole number");
+    }
+    check(box.displayText() == (shown.empty() ? "0" : shown), "display differs from the text");
+    NumericBox again(5, format);
+    again.setText(shown);
+    check(again.text() == shown && again.value() == box.value(), "setting the text again changed it");
+    if (box.value() >= -2147483648.0 && box.value() <= 2147483647.0) {
+        check(box.asInteger() == static_cast<int>(box.value()), "whole number differs from value");
+    } else {
+        bool failed = false;
+        try {
+            (void)box.asInteger();
+        } catch (const Exception&) {
+            failed = true;
+        }
+        check(failed, "an out-of-range number was handed on");
+    }
+}
+
+void checkDateText(const std::uint8_t* data, std::size_t size) {
+    DateBox box;
+    box.setText(std::string(reinterpret_cast<const char*>(data), size));
+    const DateTime before = box.date();
+    box.normalize();
+    const std::string text = box.text();
+    check(box.date() == before, "normalising changed the day");
+    if (before == 0) {
+        check(text == DateBox::kEmptyText, "no day but not the empty box");
+    } else {
+        check(text.size() == 10 && text[2] == '/' && text[5] == '/', "not dd/mm/yyyy");
+        check(formatDayText(box.date()) == text, "text and date disagree");
+    }
+    box.normalize();
+    check(box.text() == text, "normalising twice changed the text");
+}
+
+} // namespace tavrel::fuzz

@@ -1,0 +1,197 @@
+// What reaches the server: no outside text inside a statement, and one run at
+// a time on a database so that two runs cannot double a pending row.
+#include "engine/engine.h"
+#include "erp/statements.h"
+#include "support/erp_data.h"
+#include "support/recording_window.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <set>
+#include <thread>
+
+namespace tavrel {
+namespace {
+
+using testing::AdminConnection;
+using testing::ErpData;
+using testing::RecordingWindow;
+using testing::Row;
+using testing::TestDatabase;
+
+// A statement with its numbers and date literals taken out: what is left is
+// fixed text of the program. The server's log drops the blanks at both ends.
+std::string shape(std::string statement) {
+    static const std::regex date("'[0-9]{4}-[0-9]{2}-[0-9]{2}'");
+    static const std::regex number("(^|[^A-Za-z0-9_.])-?[0-9]+");
+    statement.erase(0, statement.find_first_not_of(' '));
+    statement.erase(statement.find_last_not_of(' ') + 1);
+    return std::regex_replace(std::regex_replace(statement, date, "'D'"), number, "$1N");
+}
+
+struct Network {
+    explicit Network(TestDatabase& db, int orders = 3) {
+        ErpData data(db);
+        data.level(1, 10, 0);
+        data.level(2, 5, 0);
+        data.level(3, 2.5, 1);
+        data.group(1, "S");
+        data.product(100, 1);
+        data.member(5, std::nullopt, "S");
+        data.member(10, 5, "S");
+        data.member(20, 10, "S");
+        data.member(30, 20, "S", 10.0);
+        for (int k = 0; k < orders; ++k) {
+            data.order(500 + k, 30, "2019-03-15", 50, 800);
+            data.item(500 + k, 100, 800, 20);
+        }
+    }
+};
+
+class EngineSafetyTest : public ::testing::Test {
+protected:
+    void prepare(WindowFields& f) const {
+        db.configure(f);
+        f.empresa.setText("1");
+        f.usuario.setText("7");
+        f.tipomovimento.setText("0");
+        f.DateEdit1.setText("15/03/2019");
+    }
+
+    TestDatabase db;
+};
+
+TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
+    Network network(db);
+    // Text in the data that would change a statement if it were ever pasted into one.
+    db.exec("update cliente set nome = 'x\\'); drop table pedido; --', ativo = 'S' where codigo = 20");
+    db.exec("insert into cliente(codigo, nome, cliente, ativo) values(40, 'n', 30, 'S\\\"; --')");
+    ErpData(db).commission(1, 500, 10, "F"); // one level meets a finalised row
+
+    WindowFields fields;
+    prepare(fields);
+    RecordingWindow window;
+    CommissionEngine engine(fields, window);
+
+    AdminConnection admin;
+    admin.exec("set global log_output = 'TABLE'");
+    admin.exec("set global general_log = 1");
+    engine.ProcessOrders();
+    const unsigned long firstSession = fields.con.threadId();
+    // A date box whose text names no day reads as date-time 0.
+    fields.DateEdit1.setText("15/03/2019' or 1=1 --");
+    engine.ProcessOrders();
+    const std::string sessions =
+        std::to_string(firstSession) + ", " + std::to_string(fields.con.threadId());
+    admin.exec("set global general_log = 0");
+    ASSERT_EQ(window.closes, 2);
+    ASSERT_GT(std::stoi(db.value("select count(*) from comissao_clie")), 3);
+
+    const DateTime day = *encodeDate(2019, 3, 15);
+    const std::set<std::string> known = {
+        shape(erp::orderStatement(erp::orderDayFilter(day), 0)),
+        shape(erp::orderStatement(erp::orderDayFilter(day), 3)),
+        shape(erp::orderStatement(erp::orderMonthFilter(), 0)),
+        shape(erp::levelsStatement()),
+        shape(erp::itemSumStatement(1)),
+        shape(erp::buyerCheckStatement(1, day, day)),
+        shape(erp::sponsorLookupStatement(1, day, day)),
+        shape(erp::finalisedRowCheckStatement(1, 1, 1, "PEDIDO")),
+        shape(erp::pendingRowDeletionStatement(1, 1, 1, "PEDIDO")),
+        shape(std::regex_replace(std::string(erp::commissionInsertStatement()),
+                                 std::regex(":[a-z_]+"), "?")),
+        "select get_lock(concat('tavrel.', left(coalesce(database(), ''), N)), N) as taken",
+        "do release_lock(concat('tavrel.', left(coalesce(database(), ''), N)))",
+        "SET autocommit=N",
+    };
+    const auto logged = admin.rows(
+        "select command_type, convert(argument using utf8mb4) from mysql.general_log "
+        "where thread_id in (" + sessions + ") and command_type in ('Query', 'Prepare')");
+    ASSERT_GT(logged.size(), 20u);
+    std::set<std::string> seen;
+    for (const Row& row : logged) {
+        const std::string statement = row[1].value_or("");
+        EXPECT_EQ(known.count(shape(statement)), 1u) << "not a statement of the program: " << statement;
+        EXPECT_EQ(statement.find("delete from comissao_clie;"), std::string::npos);
+        EXPECT_EQ(statement.find("drop table"), std::string::npos);
+        seen.insert(shape(statement));
+    }
+    EXPECT_EQ(seen.count("SET autocommit=N"), 1u);
+    EXPECT_EQ(seen.size(), known.size() - 2) << "every kind of statement was seen";
+    EXPECT_TRUE(seen.count(shape(erp::orderStatement(erp::orderDayFilter(day), 0))));
+    EXPECT_TRUE(seen.count(shape(erp::pendingRowDeletionStatement(1, 1, 1, "PEDIDO"))));
+    // The day that named no day became date-time 0, a date literal like any other.
+    EXPECT_EQ(admin.value("select count(*) from mysql.general_log where thread_id in (" + sessions +
+                          ") and argument like '%1899-12-30%'"),
+              "1");
+    admin.exec("truncate table mysql.general_log");
+}
+
+TEST_F(EngineSafetyTest, InterleavedRunsWithoutTurnsWouldDoubleAPendingRow) {
+    // Two sessions doing one level's statements for the same order and sponsor,
+    // both deletions before either insert: two pending rows for one key.
+    AdminConnection first(db.name());
+    AdminConnection second(db.name());
+    const std::string deletion = erp::pendingRowDeletionStatement(1, 500, 20, "PEDIDO");
+    const std::string insert = "insert into comissao_clie(empresa, movimento, cliente, tipo, "
+                               "status, nivel) values(1, 500, 20, 'PEDIDO', 'A', 1)";
+    first.exec(deletion);
+    second.exec(deletion);
+    first.exec(insert);
+    second.exec(insert);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "2");
+}
+
+TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
+    Network network(db);
+    AdminConnection firstRun(db.name());
+    ASSERT_EQ(firstRun.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
+
+    WindowFields fields;
+    prepare(fields);
+    RecordingWindow window;
+    CommissionEngine engine(fields, window);
+    std::thread secondRun([&] { engine.ProcessOrders(); });
+
+    AdminConnection observer;
+    std::string state;
+    for (int attempt = 0; attempt < 200 && state.find("lock") == std::string::npos; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto rows = observer.rows("select state from information_schema.processlist where "
+                                        "db = '" + db.name() + "' and info like '%get_lock%'");
+        state = rows.empty() ? "" : rows[0][0].value_or("");
+    }
+    EXPECT_NE(state.find("lock"), std::string::npos) << "the second run did not wait";
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    firstRun.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
+    secondRun.join();
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "9");
+}
+
+TEST_F(EngineSafetyTest, TwoRunsAtOnceLeaveOnePendingRowPerKey) {
+    Network network(db, 60);
+    WindowFields fieldsA;
+    WindowFields fieldsB;
+    prepare(fieldsA);
+    prepare(fieldsB);
+    RecordingWindow windowA;
+    RecordingWindow windowB;
+    CommissionEngine engineA(fieldsA, windowA);
+    CommissionEngine engineB(fieldsB, windowB);
+    std::thread runA([&] { engineA.ProcessOrders(); });
+    std::thread runB([&] { engineB.ProcessOrders(); });
+    runA.join();
+    runB.join();
+    EXPECT_EQ(windowA.closes + windowB.closes, 2);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "180");
+    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
+                       "empresa, movimento, cliente, tipo, status having n > 1) as doubled"),
+              "0");
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,75 @@
+// Rows of the reference ERP schema for tests, written through the admin connection.
+#pragma once
+
+#include "support/test_database.h"
+
+#include <optional>
+#include <string>
+
+namespace tavrel::testing {
+
+inline std::string sqlValue(std::optional<double> v) {
+    if (!v) {
+        return "NULL";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.4f", *v);
+    return buffer;
+}
+inline std::string sqlValue(std::optional<int> v) { return v ? std::to_string(*v) : "NULL"; }
+inline std::string sqlValue(std::optional<long long> v) { return v ? std::to_string(*v) : "NULL"; }
+inline std::string sqlText(const char* v) { return v ? std::string("'") + v + "'" : "NULL"; }
+
+class ErpData {
+public:
+    explicit ErpData(TestDatabase& db) : db_(db) {}
+
+    void group(int codigo, const char* geracomissao) {
+        db_.exec("insert into grupo(codigo, descricao, geracomissao) values(" +
+                 std::to_string(codigo) + ", 'grupo', " + sqlText(geracomissao) + ")");
+    }
+    void product(int codigo, std::optional<int> grupo) {
+        db_.exec("insert into produto(codigo, descricao, grupo) values(" + std::to_string(codigo) +
+                 ", 'produto', " + sqlValue(grupo) + ")");
+    }
+    void member(long long codigo, std::optional<long long> sponsor, const char* ativo = "S",
+                std::optional<double> compraMinima = 0.0) {
+        db_.exec("insert into cliente(codigo, nome, cliente, ativo, compra_minima) values(" +
+                 std::to_string(codigo) + ", 'membro', " + sqlValue(sponsor) + ", " +
+                 sqlText(ativo) + ", " + sqlValue(compraMinima) + ")");
+    }
+    void order(int codigo, std::optional<int> cliente, const char* closed,
+               std::optional<double> perccomissao, std::optional<double> soma,
+               const char* status = "F", std::optional<int> tipomovimento = 1) {
+        db_.exec("insert into pedido(codigo, cliente, status, data, data_encerrado, perccomissao, "
+                 "forma_pagto, condicao, tipomovimento, soma) values(" +
+                 std::to_string(codigo) + ", " + sqlValue(cliente) + ", " + sqlText(status) +
+                 ", " + sqlText(closed) + ", " + sqlText(closed) + ", " + sqlValue(perccomissao) +
+                 ", 1, 1, " + sqlValue(tipomovimento) + ", " + sqlValue(soma) + ")");
+    }
+    void item(int pedido, std::optional<int> produto, std::optional<double> total,
+              std::optional<double> juroscheque = 0.0) {
+        db_.exec("insert into items_pedido(pedido, produto, total, juroscheque) values(" +
+                 std::to_string(pedido) + ", " + sqlValue(produto) + ", " + sqlValue(total) + ", " +
+                 sqlValue(juroscheque) + ")");
+    }
+    void level(int nivel, std::optional<double> percentual, std::optional<int> comissaoporvalor) {
+        db_.exec("insert into nivel_comissao(nivel, percentual, comissaoporvalor) values(" +
+                 std::to_string(nivel) + ", " + sqlValue(percentual) + ", " +
+                 sqlValue(comissaoporvalor) + ")");
+    }
+    void commission(int empresa, int movimento, int cliente, const char* status, int nivel = 1,
+                    double comissao = 1.0, const char* tipo = "PEDIDO") {
+        db_.exec("insert into comissao_clie(usuario, empresa, data, data_movimento, movimento, "
+                 "tipo, cliente, valor, comissao, percentual, status, previsao, nivel) values(1, " +
+                 std::to_string(empresa) + ", '2019-01-01', '2019-01-01', " +
+                 std::to_string(movimento) + ", " + sqlText(tipo) + ", " + std::to_string(cliente) +
+                 ", 1, " + sqlValue(std::optional<double>(comissao)) + ", 1, " + sqlText(status) + ", 'S', " +
+                 std::to_string(nivel) + ")");
+    }
+
+private:
+    TestDatabase& db_;
+};
+
+} // namespace tavrel::testing
