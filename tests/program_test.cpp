@@ -1,7 +1,7 @@
 // The real program, copied beside an ERP.INI of its own as a user would
 // install it, run on the test server.
 #include "platform/inifile.h"
-#include "support/demo_network.h"
+#include "support/small_network.h"
 #include "support/window_harness.h"
 
 #include <QProcess>

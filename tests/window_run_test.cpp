@@ -2,7 +2,7 @@
 // a run can end leaves the window, the boxes, the database and ERP.INI.
 #include "engine/engine.h"
 #include "platform/inifile.h"
-#include "support/demo_network.h"
+#include "support/small_network.h"
 #include "support/window_harness.h"
 
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "support/demo_network.h"
+#include "support/small_network.h"
 
 namespace tavrel::testing {
 
