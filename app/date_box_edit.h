@@ -19,7 +19,7 @@ class DateBoxEdit final : public QLineEdit {
     Q_OBJECT
 
 public:
-    DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent);
+    explicit DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent);
     ~DateBoxEdit() override;
 
     QToolButton* calendarButton() const { return button_; }

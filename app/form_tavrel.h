@@ -31,7 +31,7 @@ public:
     // Builds the window, loads the settings from settingsPath (FormCreate,
     // its failures reported in the error box) and creates the native window,
     // which brings the date box into its mask's form. The window stays hidden.
-    TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent = nullptr);
+    explicit TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent = nullptr);
     ~TForm_Tavrel() override;
 
     // Makes the window visible the way the program starts: the commission run

@@ -15,7 +15,7 @@ class NumericBoxEdit final : public QLineEdit {
     Q_OBJECT
 
 public:
-    NumericBoxEdit(NumericBox& model, MessageBoxes& boxes, QWidget* parent);
+    explicit NumericBoxEdit(NumericBox& model, MessageBoxes& boxes, QWidget* parent);
     ~NumericBoxEdit() override;
 
 protected:

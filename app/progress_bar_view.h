@@ -11,7 +11,7 @@ class ProgressBarView final : public QProgressBar {
     Q_OBJECT
 
 public:
-    ProgressBarView(ProgressBar& model, QWidget* parent);
+    explicit ProgressBarView(ProgressBar& model, QWidget* parent);
     ~ProgressBarView() override;
 
 private:

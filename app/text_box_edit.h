@@ -14,7 +14,7 @@ class TextBoxEdit final : public QLineEdit {
     Q_OBJECT
 
 public:
-    TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent);
+    explicit TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent);
     ~TextBoxEdit() override;
 
 private:
