@@ -93,6 +93,9 @@ void closeBy(WindowUnderTest& window, CloseBy how) {
 std::string nameOf(CloseBy how) {
     return how == CloseBy::Cancelar ? "Cancelar" : "CloseBox";
 }
+void PrintTo(CloseBy how, std::ostream* os) {
+    *os << nameOf(how);
+}
 
 class CloseTest : public ::testing::TestWithParam<CloseBy> {};
 
