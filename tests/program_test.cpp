@@ -1,0 +1,102 @@
+// The real program, copied beside an ERP.INI of its own as a user would
+// install it, run on the test server.
+#include "platform/inifile.h"
+#include "support/small_network.h"
+#include "support/window_harness.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tavrel {
+namespace {
+
+using testing::commissionRows;
+using testing::expectedCommissionRows;
+using testing::insertSmallNetwork;
+using testing::setKey;
+using testing::settingsFor;
+using testing::SettingsLines;
+using testing::settingsText;
+using testing::TempDir;
+using testing::TestDatabase;
+
+// Generous: a run of three orders takes well under a second.
+constexpr int kHangMs = 60'000;
+// Long enough for a program that ends by itself to have ended.
+constexpr int kStaysOpenMs = 3'000;
+
+class InstalledProgram {
+public:
+    explicit InstalledProgram(const std::string& settings) {
+        std::filesystem::copy_file(TAVREL_PROGRAM, dir_.file("tavrel"));
+        testing::writeFile(settingsPath(), settings);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process_.setProcessEnvironment(environment);
+        process_.setProgram(QString::fromStdString(dir_.file("tavrel")));
+        process_.setWorkingDirectory(QStringLiteral("/"));
+    }
+    ~InstalledProgram() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kHangMs);
+        }
+    }
+
+    std::string settingsPath() const { return dir_.file("ERP.INI"); }
+    QProcess& process() { return process_; }
+
+private:
+    TempDir dir_;
+    QProcess process_;
+};
+
+TEST(Program, ACompleteRunEndsByItselfWithStatusZero) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    SettingsLines settings = settingsFor(database);
+    setKey(settings, "USUARIO", "TAVREL");
+    settings.pop_back(); // no TIPOMOVIMENTO: read as 0, written back
+    InstalledProgram program(settingsText(settings));
+
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs))
+        << "the program did not end by itself; its error output: "
+        << program.process().readAllStandardError().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
+
+    EXPECT_EQ(commissionRows(database), expectedCommissionRows());
+    const IniFile ini(program.settingsPath());
+    EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
+    EXPECT_EQ(ini.read("TAVREL", "TIPOMOVIMENTO"), "0");
+    // the empty date box as shown, blanks included
+    EXPECT_NE(testing::readFile(program.settingsPath()).find("\nDATABASE=  /  /    \n"),
+              std::string::npos);
+    EXPECT_EQ(ini.read("TAVREL", "BANCO"), database.name());
+}
+
+TEST(Program, WithAnEmptyHostTheWindowStaysOpen) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    SettingsLines settings = settingsFor(database);
+    setKey(settings, "HOST", "");
+    const std::string text = settingsText(settings);
+    InstalledProgram program(text);
+
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForStarted(kHangMs));
+    EXPECT_FALSE(program.process().waitForFinished(kStaysOpenMs))
+        << "the program ended with status " << program.process().exitCode();
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+
+    program.process().kill();
+    program.process().waitForFinished(kHangMs);
+    EXPECT_TRUE(commissionRows(database).empty());
+    EXPECT_EQ(testing::readFile(program.settingsPath()), text); // not closed, so not saved
+}
+
+} // namespace
+} // namespace tavrel
