@@ -6,7 +6,7 @@
 #include "platform/exception.h"
 #include "support/erp_data.h"
 #include "support/recording_window.h"
-#include "support/temp_dir.h"
+#include "support/private_server.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -130,29 +130,18 @@ TEST(EngineFaults, TheConnectionDroppedMidRun) {
 }
 
 TEST(EngineFaults, TheServerDiesMidRunAndTheNextRunCompletes) {
-    const testing::TempDir dir;
-    const std::string script = TAVREL_TESTDB_SCRIPT;
-    ASSERT_EQ(std::system(("bash " + script + " start " + dir.path() + " >/dev/null").c_str()), 0);
-    struct StopServer {
-        std::string command;
-        ~StopServer() { (void)!std::system(command.c_str()); }
-    } stop{"bash " + script + " stop " + dir.path()};
-    ::setenv("TAVREL_TEST_DB", (dir.path() + "/server.env").c_str(), 1);
-    testing::reloadTestServer();
-    const int serverPid = testing::testServer().pid;
-
+    testing::PrivateServer server;
     TestDatabase db;
     network(db);
     InterruptedRun outcome;
-    runUntilInterrupted(db, outcome, [&](WindowFields&) { ::kill(serverPid, SIGKILL); });
+    runUntilInterrupted(db, outcome, [&](WindowFields&) { server.kill(); });
     EXPECT_TRUE(outcome.failedAsDatabaseError) << outcome.failure;
     EXPECT_FALSE(outcome.failure.empty());
     for (const std::string& message : outcome.window.messages) {
         EXPECT_EQ(message.rfind("Erro na consulta SQL. ERRO: ", 0), 0u) << message;
     }
 
-    ASSERT_EQ(std::system(("bash " + script + " restart " + dir.path()).c_str()), 0);
-    testing::reloadTestServer();
+    server.restart();
     db.reconnect();
     EXPECT_GE(std::stoi(db.value("select count(*) from comissao_clie")), 60)
         << "rows of earlier orders stay";

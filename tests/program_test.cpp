@@ -1,13 +1,12 @@
 // The real program, copied beside an ERP.INI of its own as a user would
 // install it, run on the test server.
 #include "platform/inifile.h"
+#include "support/installed_program.h"
 #include "support/small_network.h"
 #include "support/window_harness.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace tavrel {
 namespace {
@@ -22,36 +21,9 @@ using testing::settingsText;
 using testing::TempDir;
 using testing::TestDatabase;
 
-// Generous: a run of three orders takes well under a second.
-constexpr int kHangMs = 60'000;
-// Long enough for a program that ends by itself to have ended.
-constexpr int kStaysOpenMs = 3'000;
-
-class InstalledProgram {
-public:
-    explicit InstalledProgram(const std::string& settings) {
-        std::filesystem::copy_file(TAVREL_PROGRAM, dir_.file("tavrel"));
-        testing::writeFile(settingsPath(), settings);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process_.setProcessEnvironment(environment);
-        process_.setProgram(QString::fromStdString(dir_.file("tavrel")));
-        process_.setWorkingDirectory(QStringLiteral("/"));
-    }
-    ~InstalledProgram() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(kHangMs);
-        }
-    }
-
-    std::string settingsPath() const { return dir_.file("ERP.INI"); }
-    QProcess& process() { return process_; }
-
-private:
-    TempDir dir_;
-    QProcess process_;
-};
+using testing::InstalledProgram;
+using testing::kHangMs;
+using testing::kStaysOpenMs;
 
 TEST(Program, ACompleteRunEndsByItselfWithStatusZero) {
     TestDatabase database;

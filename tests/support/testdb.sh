@@ -117,8 +117,8 @@ ENV
 CREATE DATABASE tavrel;
 CREATE USER 'tavrel'@'%' IDENTIFIED BY 'tavrelsenha';
 CREATE USER 'tavrel'@'localhost' IDENTIFIED BY 'tavrelsenha';
-GRANT ALL ON *.* TO 'tavrel'@'%';
-GRANT ALL ON *.* TO 'tavrel'@'localhost';
+GRANT ALL ON *.* TO 'tavrel'@'%' WITH GRANT OPTION;
+GRANT ALL ON *.* TO 'tavrel'@'localhost' WITH GRANT OPTION;
 SQL
   echo "testdb: MariaDB on 127.0.0.1:$port (pid $pid, $dir)"
 }
