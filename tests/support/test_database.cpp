@@ -47,10 +47,16 @@ ServerInfo readServerInfo() {
 
 } // namespace
 
-const ServerInfo& testServer() {
-    static const ServerInfo info = readServerInfo();
+namespace {
+ServerInfo& serverInfo() {
+    static ServerInfo info = readServerInfo();
     return info;
 }
+} // namespace
+
+const ServerInfo& testServer() { return serverInfo(); }
+
+void reloadTestServer() { serverInfo() = readServerInfo(); }
 
 AdminConnection::AdminConnection(const std::string& database) {
     const ServerInfo& server = testServer();

@@ -25,6 +25,9 @@ struct ServerInfo {
 
 // The running test server; fails the test with a hint when there is none.
 const ServerInfo& testServer();
+// Reads the server's state again (TAVREL_TEST_DB), for tests that start,
+// kill or restart a server of their own.
+void reloadTestServer();
 
 using Row = std::vector<std::optional<std::string>>;
 
@@ -59,6 +62,9 @@ public:
     void exec(const std::string& sql) { admin_->exec(sql); }
     std::vector<Row> rows(const std::string& sql) { return admin_->rows(sql); }
     std::string value(const std::string& sql) { return admin_->value(sql); }
+
+    // A new admin session, after the server went away and came back.
+    void reconnect() { admin_.emplace(name_); }
 
     // Puts this database's connection settings into the window's fields.
     void configure(WindowFields& fields) const;

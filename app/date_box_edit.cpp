@@ -1,0 +1,89 @@
+#include "app/date_box_edit.h"
+
+#include "app/failure_report.h"
+
+#include <QCalendarWidget>
+#include <QToolButton>
+
+namespace tavrel {
+namespace {
+
+// The blank is the mask's empty position, so the text of an empty box is
+// "  /  /    ", the form the settings file and the commission run expect.
+const QString kInputMask = QStringLiteral("99/99/9999; ");
+
+QDate toQDate(DateTime date) {
+    if (date == 0) {
+        return {};
+    }
+    const CivilDate day = decodeDate(date);
+    return {day.year, day.month, day.day};
+}
+
+} // namespace
+
+DateBoxEdit::DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent)
+    : QLineEdit(parent), model_(model), boxes_(boxes), button_(new QToolButton(this)) {
+    setInputMask(kInputMask);
+    button_->setObjectName(QStringLiteral("calendarButton"));
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setCursor(Qt::ArrowCursor);
+    connect(button_, &QToolButton::clicked, this, [this] { openCalendar(); });
+
+    model_.onChanged = [this] { showModel(); };
+    // text() leaves out the blanks of the empty positions; the box's text is
+    // what the user sees, blanks included.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        RunEventHandler(boxes_, [this] { model_.setText(displayText().toStdString()); });
+    });
+    showModel();
+}
+
+DateBoxEdit::~DateBoxEdit() {
+    model_.onChanged = nullptr;
+}
+
+void DateBoxEdit::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    const int side = height() - 4;
+    button_->setGeometry(width() - side - 2, 2, side, side);
+    setTextMargins(0, 0, side + 2, 0);
+}
+
+void DateBoxEdit::showModel() {
+    const QString text = QString::fromStdString(model_.text());
+    if (text != displayText()) {
+        setText(text);
+    }
+}
+
+void DateBoxEdit::openCalendar() {
+    if (calendar_ != nullptr) {
+        return;
+    }
+    calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setAttribute(Qt::WA_DeleteOnClose);
+    calendar_->setGridVisible(true);
+    const QDate shown = toQDate(model_.date());
+    calendar_->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    connect(calendar_, &QCalendarWidget::clicked, this, &DateBoxEdit::pick);
+    connect(calendar_, &QCalendarWidget::activated, this, &DateBoxEdit::pick);
+    calendar_->adjustSize();
+    calendar_->move(mapToGlobal(QPoint(0, height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+void DateBoxEdit::pick(QDate day) {
+    RunEventHandler(boxes_, [this, day] {
+        model_.setDate(encodeDate(day.year(), day.month(), day.day()).value_or(0.0));
+    });
+    if (calendar_ != nullptr) {
+        calendar_->close();
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,42 @@
+// The edit of the date box model: a dd/mm/yyyy input mask with a blank in
+// every empty position, and a button inside its right edge that opens a
+// calendar for picking a day.
+#pragma once
+
+#include "app/message_boxes.h"
+#include "fields/datebox.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPointer>
+
+class QCalendarWidget;
+class QToolButton;
+
+namespace tavrel {
+
+class DateBoxEdit final : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent);
+    ~DateBoxEdit() override;
+
+    QToolButton* calendarButton() const { return button_; }
+    // Opens the calendar under the box, on the box's day or else on today.
+    void openCalendar();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showModel();
+    void pick(QDate day);
+
+    DateBox& model_;
+    MessageBoxes& boxes_;
+    QToolButton* button_;
+    QPointer<QCalendarWidget> calendar_;
+};
+
+} // namespace tavrel

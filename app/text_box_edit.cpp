@@ -1,0 +1,34 @@
+#include "app/text_box_edit.h"
+
+#include "app/failure_report.h"
+
+#include <algorithm>
+
+namespace tavrel {
+
+TextBoxEdit::TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent)
+    : QLineEdit(parent), model_(model), boxes_(boxes) {
+    model_.onChanged = [this] { showModel(); };
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        RunEventHandler(boxes_, [&] { model_.setText(text.toStdString()); });
+    });
+    showModel();
+}
+
+TextBoxEdit::~TextBoxEdit() {
+    model_.onChanged = nullptr;
+}
+
+void TextBoxEdit::showModel() {
+    const QString text = QString::fromStdString(model_.text());
+    if (text == this->text()) {
+        return;
+    }
+    // The model rewrote what was typed (a capital letter became small): keep
+    // the caret where the user is typing.
+    const int caret = cursorPosition();
+    setText(text);
+    setCursorPosition(std::min(caret, static_cast<int>(text.size())));
+}
+
+} // namespace tavrel

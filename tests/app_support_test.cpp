@@ -1,0 +1,124 @@
+// The pieces the window stands on: the modal boxes as the user sees them, how
+// a failure leaving an event handler is reported, and where the window goes.
+#include "app/desktop.h"
+#include "app/failure_report.h"
+#include "app/message_boxes.h"
+#include "platform/exception.h"
+#include "support/window_harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tavrel {
+namespace {
+
+using testing::RecordingMessageBoxes;
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool modal = false;
+};
+
+// Shows a box, looks at it once it is up, and dismisses it with its OK button.
+template <typename Show> SeenBox seeAndDismiss(Show show) {
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.modal = box->isModal();
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons << button->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    show();
+    return seen;
+}
+
+TEST(ModalMessageBoxes, TheErrorBoxHasTheTitleAStopIconAndOneOkButton) {
+    ModalMessageBoxes boxes;
+    const SeenBox seen = seeAndDismiss([&] { boxes.ShowError("Unable to write to /x/ERP.INI"); });
+    EXPECT_EQ(seen.title, QStringLiteral("Tavrel ")); // with its trailing blank
+    EXPECT_EQ(seen.text, QStringLiteral("Unable to write to /x/ERP.INI"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons.size(), 1);
+    EXPECT_TRUE(seen.modal);
+}
+
+TEST(ModalMessageBoxes, TheMessageBoxHasTheTitleAndOneOkButton) {
+    ModalMessageBoxes boxes;
+    const SeenBox seen = seeAndDismiss([&] { boxes.ShowMessage("Atenção! <b>níveis</b>"); });
+    EXPECT_EQ(seen.title, QStringLiteral("Tavrel "));
+    EXPECT_EQ(seen.text, QStringLiteral("Atenção! <b>níveis</b>"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons.size(), 1);
+    EXPECT_TRUE(seen.modal);
+}
+
+TEST(FailureReport, TheSilentAbortIsReportedNowhereAndEveryOtherFailureInTheErrorBox) {
+    RecordingMessageBoxes boxes;
+    RunEventHandler(boxes, [] { throw Abort(); });
+    EXPECT_TRUE(boxes.errors.empty());
+    RunEventHandler(boxes, [] { throw Exception("Unable to write to ERP.INI"); });
+    RunEventHandler(boxes, [] { throw DatabaseError(1146, "Table 'erp.pedido' doesn't exist"); });
+    RunEventHandler(boxes, [] { throw std::runtime_error("out of range"); });
+    RunEventHandler(boxes, [] { throw 42; });
+    RunEventHandler(boxes, [] {});
+    EXPECT_EQ(boxes.errors, (std::vector<std::string>{"Unable to write to ERP.INI",
+                                                      "Table 'erp.pedido' doesn't exist",
+                                                      "out of range", "Unknown failure"}));
+    EXPECT_TRUE(boxes.messages.empty());
+}
+
+struct CentringCase {
+    const char* name;
+    QSize window;
+    QRect desktop;
+    QPoint topLeft;
+};
+
+void PrintTo(const CentringCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CentringTest : public ::testing::TestWithParam<CentringCase> {};
+
+TEST_P(CentringTest, PutsTheWindowInTheMiddleOfTheDesktopAndInsideIt) {
+    const CentringCase& c = GetParam();
+    EXPECT_EQ(CentredOnDesktop(c.window, c.desktop), c.topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, CentringTest,
+    ::testing::Values(
+        CentringCase{"one_screen", {414, 351}, {0, 0, 1024, 768}, {305, 208}},
+        CentringCase{"two_screens_side_by_side", {414, 351}, {0, 0, 3840, 1080}, {1713, 364}},
+        CentringCase{"screen_left_of_the_primary", {400, 300}, {-1920, 0, 3840, 1080}, {-200, 390}},
+        CentringCase{"larger_than_the_desktop", {800, 600}, {0, 0, 640, 480}, {0, 0}},
+        CentringCase{"exactly_the_desktop", {640, 480}, {10, 20, 640, 480}, {10, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Desktop, SpansEveryScreen) {
+    const QRect desktop = DesktopRect();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        EXPECT_TRUE(desktop.contains(screen->geometry()));
+    }
+    EXPECT_FALSE(desktop.isEmpty());
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,183 @@
+// Faults a commission run meets unattended: the server or the connection going
+// away in the middle of a run, and a host that never answers. The run must not
+// crash, must keep what it wrote, and the next run must leave exactly one
+// pending row per company, order, sponsor and type.
+#include "engine/engine.h"
+#include "platform/exception.h"
+#include "support/erp_data.h"
+#include "support/recording_window.h"
+#include "support/private_server.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sched.h>
+#include <functional>
+#include <thread>
+
+namespace tavrel {
+namespace {
+
+using testing::AdminConnection;
+using testing::ErpData;
+using testing::RecordingWindow;
+using testing::Row;
+using testing::TestDatabase;
+
+constexpr int kOrders = 120;
+constexpr int kLevels = 3;
+
+// 120 orders of buyer 30 on 2019-03-15; 30 -> 20 -> 10 -> 5; three levels;
+// one finalised row that no run may touch.
+void network(TestDatabase& db) {
+    ErpData data(db);
+    data.level(1, 10, 0);
+    data.level(2, 5, 0);
+    data.level(3, 2.5, 1);
+    data.group(1, "S");
+    data.product(100, 1);
+    data.member(5, std::nullopt);
+    data.member(10, 5);
+    data.member(20, 10);
+    data.member(30, 20);
+    for (int k = 0; k < kOrders; ++k) {
+        data.order(1000 + k, 30, "2019-03-15", 50, 800);
+        data.item(1000 + k, 100, 800, 20);
+    }
+    data.commission(1, 1050, 10, "F", 2, 123.45);
+}
+
+void prepare(const TestDatabase& db, WindowFields& fields) {
+    db.configure(fields);
+    fields.empresa.setText("1");
+    fields.usuario.setText("7");
+    fields.tipomovimento.setText("0");
+    fields.DateEdit1.setText("15/03/2019");
+}
+
+// A run that completes on fresh fields leaves one pending row per key.
+void expectACleanRerun(TestDatabase& db) {
+    WindowFields fields;
+    prepare(db, fields);
+    RecordingWindow window;
+    CommissionEngine engine(fields, window);
+    engine.ProcessOrders();
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"),
+              std::to_string(kOrders * kLevels - 1));
+    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
+                       "empresa, movimento, cliente, tipo having n > 1) as doubled"),
+              "0");
+    EXPECT_EQ(db.rows("select movimento, cliente, comissao, status from comissao_clie where "
+                      "status = 'F'"),
+              (std::vector<Row>{{"1050", "10", "123.45", "F"}}));
+}
+
+// Runs the engine until a failure ends it; another thread pulls the plug once
+// rows have been written.
+struct InterruptedRun {
+    std::string failure;
+    bool failedAsDatabaseError = false;
+    RecordingWindow window;
+};
+
+void runUntilInterrupted(TestDatabase& db, InterruptedRun& outcome,
+                         const std::function<void(WindowFields&)>& pullThePlug) {
+    WindowFields fields;
+    prepare(db, fields);
+    CommissionEngine engine(fields, outcome.window);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        AdminConnection watch(db.name());
+        while (!done) {
+            if (std::stoi(watch.value("select count(*) from comissao_clie")) >= 60) {
+                pullThePlug(fields);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    try {
+        engine.ProcessOrders();
+    } catch (const DatabaseError& e) {
+        outcome.failure = e.message();
+        outcome.failedAsDatabaseError = true;
+    } catch (const Exception& e) {
+        outcome.failure = e.message();
+    }
+    done = true;
+    watcher.join();
+    EXPECT_EQ(outcome.window.closes, 0) << "an interrupted run does not close the window";
+}
+
+TEST(EngineFaults, TheConnectionDroppedMidRun) {
+    TestDatabase db;
+    network(db);
+    InterruptedRun outcome;
+    runUntilInterrupted(db, outcome, [&](WindowFields& fields) {
+        AdminConnection killer;
+        killer.exec("kill connection " + std::to_string(fields.con.threadId()));
+    });
+    EXPECT_TRUE(outcome.failedAsDatabaseError) << outcome.failure;
+    EXPECT_FALSE(outcome.failure.empty());
+    EXPECT_GE(std::stoi(db.value("select count(*) from comissao_clie")), 60);
+    expectACleanRerun(db);
+}
+
+TEST(EngineFaults, TheServerDiesMidRunAndTheNextRunCompletes) {
+    testing::PrivateServer server;
+    TestDatabase db;
+    network(db);
+    InterruptedRun outcome;
+    runUntilInterrupted(db, outcome, [&](WindowFields&) { server.kill(); });
+    EXPECT_TRUE(outcome.failedAsDatabaseError) << outcome.failure;
+    EXPECT_FALSE(outcome.failure.empty());
+    for (const std::string& message : outcome.window.messages) {
+        EXPECT_EQ(message.rfind("Erro na consulta SQL. ERRO: ", 0), 0u) << message;
+    }
+
+    server.restart();
+    db.reconnect();
+    EXPECT_GE(std::stoi(db.value("select count(*) from comissao_clie")), 60)
+        << "rows of earlier orders stay";
+    expectACleanRerun(db);
+}
+
+TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
+    // A network of this process's own where one address swallows every packet:
+    // frames to it leave on a veth link whose other end takes none of them.
+    if (::unshare(CLONE_NEWNET) != 0 ||
+        std::system("ip link add drop0 type veth peer name drop1 && "
+                    "ip addr add 10.99.0.1/24 dev drop0 && ip link set drop0 up && "
+                    "ip link set drop1 up && "
+                    "ip neigh add 10.99.0.2 lladdr 02:00:00:00:00:02 dev drop0 nud permanent") != 0) {
+        GTEST_SKIP() << "no right to make a network namespace";
+    }
+    WindowFields fields;
+    fields.host.setText("10.99.0.2");
+    fields.porta.setText("3306");
+    fields.banco.setText("erp");
+    fields.Edit1.setText("oper");
+    RecordingWindow window;
+    CommissionEngine engine(fields, window);
+    const auto start = std::chrono::steady_clock::now();
+    engine.ProcessOrders();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_FALSE(fields.con.connected());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.closes, 0);
+    // The connect waited for an answer (no refusal came), then gave up on its
+    // own bound, far below the minutes that TCP would try.
+    EXPECT_GE(seconds, static_cast<long>(fields.con.connectTimeout()) - 1);
+    EXPECT_LE(seconds, 3L * fields.con.connectTimeout());
+}
+
+} // namespace
+} // namespace tavrel

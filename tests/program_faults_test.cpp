@@ -1,0 +1,284 @@
+// The whole program meeting the faults of unattended work: the server or the
+// connection going away mid-run, two programs started at once, and a password
+// that must stay in ERP.INI.
+#include "support/erp_data.h"
+#include "support/installed_program.h"
+#include "support/private_server.h"
+#include "support/window_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace tavrel {
+namespace {
+
+using testing::AdminConnection;
+using testing::ErpData;
+using testing::InstalledProgram;
+using testing::kHangMs;
+using testing::kStaysOpenMs;
+using testing::PrivateServer;
+using testing::Row;
+using testing::settingsFor;
+using testing::SettingsLines;
+using testing::settingsText;
+using testing::TestDatabase;
+using testing::WindowUnderTest;
+
+constexpr int kLevels = 3;
+
+// orders orders of buyer 30 closed today; 30 -> 20 -> 10 -> 5; three levels;
+// one finalised row that no run may touch.
+void network(TestDatabase& db, int orders) {
+    ErpData data(db);
+    data.level(1, 10, 0);
+    data.level(2, 5, 0);
+    data.level(3, 2.5, 1);
+    data.group(1, "S");
+    data.product(100, 1);
+    data.member(5, std::nullopt);
+    data.member(10, 5);
+    data.member(20, 10);
+    data.member(30, 20);
+    std::string values;
+    std::string items;
+    for (int k = 0; k < orders; ++k) {
+        const std::string code = std::to_string(1000 + k);
+        values += (k ? "," : "") + std::string("(") + code +
+                  ", 30, 'F', current_date, current_date, 50, 1, 1, 1, 800)";
+        items += (k ? "," : "") + std::string("(") + code + ", 100, 800, 20)";
+    }
+    db.exec("insert into pedido(codigo, cliente, status, data, data_encerrado, perccomissao, "
+            "forma_pagto, condicao, tipomovimento, soma) values" + values);
+    db.exec("insert into items_pedido(pedido, produto, total, juroscheque) values" + items);
+    data.commission(1, 1050, 10, "F", 2, 123.45);
+}
+
+void expectOnePendingRowPerKey(TestDatabase& db, int orders) {
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"),
+              std::to_string(orders * kLevels - 1));
+    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
+                       "empresa, movimento, cliente, tipo having n > 1) as doubled"),
+              "0");
+    EXPECT_EQ(db.rows("select movimento, cliente, comissao from comissao_clie where status = 'F'"),
+              (std::vector<Row>{{"1050", "10", "123.45"}}));
+}
+
+// Calls pullThePlug, with the watching session, once the run has written some rows.
+class PlugPuller {
+public:
+    PlugPuller(const std::string& database, std::function<void(AdminConnection&)> pullThePlug)
+        : thread_([this, database, pull = std::move(pullThePlug)] {
+              AdminConnection watch(database);
+              while (!done_) {
+                  if (std::stoi(watch.value("select count(*) from comissao_clie")) >= 60) {
+                      pull(watch);
+                      pulled_ = true;
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          }) {}
+    ~PlugPuller() {
+        done_ = true;
+        thread_.join();
+    }
+    bool pulled() const { return pulled_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<bool> pulled_{false};
+    std::thread thread_;
+};
+
+// The server drops the run's session: the one on the database that is neither
+// the watcher's nor the test's own.
+void killTheRunsConnection(AdminConnection& watch, TestDatabase& db) {
+    const auto sessions = watch.rows(
+        "select id from information_schema.processlist where db = '" + db.name() +
+        "' and id <> connection_id() and id <> " + std::to_string(db.admin().threadId()));
+    ASSERT_EQ(sessions.size(), 1u);
+    watch.exec("kill connection " + sessions[0][0].value_or("0"));
+}
+
+struct PlugCase {
+    const char* name;
+    bool killServer; // else the server drops the run's connection
+};
+
+void PrintTo(const PlugCase& c, std::ostream* os) { *os << c.name; }
+
+class MidRunTest : public ::testing::TestWithParam<PlugCase> {};
+
+TEST_P(MidRunTest, TheErrorBoxSaysWhyAndTheNextRunCompletes) {
+    std::optional<PrivateServer> server;
+    if (GetParam().killServer) {
+        server.emplace();
+    }
+    constexpr int kOrders = 200;
+    TestDatabase db;
+    network(db, kOrders);
+    {
+        WindowUnderTest window(settingsText(settingsFor(db)));
+        {
+            PlugPuller puller(db.name(), [&](AdminConnection& watch) {
+                if (server) {
+                    server->kill();
+                } else {
+                    killTheRunsConnection(watch, db);
+                }
+            });
+            window.showAsTheProgramDoes();
+        }
+        ASSERT_EQ(window.boxes().errors.size(), 1u);
+        const std::string& error = window.boxes().errors[0];
+        // The client library's own words for a session that went away.
+        EXPECT_TRUE(error.find("Lost connection") != std::string::npos ||
+                    error.find("gone away") != std::string::npos ||
+                    error.find("Can't connect") != std::string::npos ||
+                    error.find("was killed") != std::string::npos)
+            << error;
+        for (const std::string& message : window.boxes().messages) {
+            EXPECT_EQ(message.rfind("Erro na consulta SQL. ERRO: ", 0), 0u) << message;
+        }
+        EXPECT_TRUE(window.form().isVisible());
+        EXPECT_FALSE(window.form().endRequested());
+    }
+    if (server) {
+        server->restart();
+        db.reconnect();
+    }
+    EXPECT_GE(std::stoi(db.value("select count(*) from comissao_clie")), 60)
+        << "rows of earlier orders stay";
+
+    InstalledProgram rerun(settingsText(settingsFor(db)));
+    rerun.process().start();
+    ASSERT_TRUE(rerun.process().waitForFinished(kHangMs)) << rerun.output();
+    EXPECT_EQ(rerun.process().exitCode(), 0);
+    expectOnePendingRowPerKey(db, kOrders);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MidRunTest,
+                         ::testing::Values(PlugCase{"connection_dropped", false},
+                                           PlugCase{"server_killed", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramFaults, TheProgramDoesNotCrashWhenItsServerDies) {
+    PrivateServer server;
+    constexpr int kOrders = 200;
+    TestDatabase db;
+    network(db, kOrders);
+    InstalledProgram program(settingsText(settingsFor(db)));
+    {
+        PlugPuller puller(db.name(), [&](AdminConnection&) { server.kill(); });
+        program.process().start();
+        ASSERT_TRUE(program.process().waitForStarted(kHangMs));
+        for (int waited = 0; !puller.pulled() && waited < kHangMs; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(puller.pulled());
+        // The run ends in a box that waits for the user; the program lives on.
+        EXPECT_FALSE(program.process().waitForFinished(kStaysOpenMs)) << program.output();
+    }
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    program.process().kill();
+    program.process().waitForFinished(kHangMs);
+
+    server.restart();
+    db.reconnect();
+    InstalledProgram rerun(settingsText(settingsFor(db)));
+    rerun.process().start();
+    ASSERT_TRUE(rerun.process().waitForFinished(kHangMs)) << rerun.output();
+    EXPECT_EQ(rerun.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(rerun.process().exitCode(), 0);
+    expectOnePendingRowPerKey(db, kOrders);
+}
+
+TEST(ProgramFaults, TwoProgramsStartedTogetherLeaveOnePendingRowPerKey) {
+    constexpr int kOrders = 300;
+    TestDatabase db;
+    network(db, kOrders);
+    InstalledProgram first(settingsText(settingsFor(db)));
+    InstalledProgram second(settingsText(settingsFor(db)));
+    first.process().start();
+    second.process().start();
+    ASSERT_TRUE(first.process().waitForFinished(kHangMs)) << first.output();
+    ASSERT_TRUE(second.process().waitForFinished(kHangMs)) << second.output();
+    EXPECT_EQ(first.process().exitCode(), 0);
+    EXPECT_EQ(second.process().exitCode(), 0);
+    expectOnePendingRowPerKey(db, kOrders);
+}
+
+class PasswordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavrel::network(db, 3);
+        AdminConnection admin;
+        admin.exec("create user if not exists '" + db.name() + "'@'%' identified by '" +
+                   kPassword + "'");
+        admin.exec("grant all on " + db.name() + ".* to '" + db.name() + "'@'%'");
+        settings = settingsFor(db);
+        testing::setKey(settings, "USUARIO", db.name());
+        testing::setKey(settings, "SENHA", kPassword);
+    }
+    void TearDown() override {
+        AdminConnection admin;
+        admin.exec("drop user if exists '" + db.name() + "'@'%'");
+    }
+
+    // Every file of the program's folder except ERP.INI is free of the password.
+    static void expectOnlyErpIniHoldsIt(const InstalledProgram& program) {
+        for (const auto& entry : std::filesystem::directory_iterator(program.directory())) {
+            const std::string content = testing::readFile(entry.path().string());
+            if (entry.path().filename() == "ERP.INI") {
+                EXPECT_NE(content.find(kPassword), std::string::npos);
+            } else {
+                EXPECT_EQ(content.find(kPassword), std::string::npos) << entry.path();
+            }
+        }
+    }
+
+    static constexpr const char* kPassword = "segredo.unico.9876";
+    TestDatabase db;
+    SettingsLines settings;
+};
+
+TEST_F(PasswordTest, ACompleteRunShowsItNowhere) {
+    InstalledProgram program(settingsText(settings));
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs)) << program.output();
+    EXPECT_EQ(program.process().exitCode(), 0);
+    EXPECT_EQ(program.output().find(kPassword), std::string::npos);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "9");
+    expectOnlyErpIniHoldsIt(program);
+}
+
+TEST_F(PasswordTest, AWrongPasswordShowsItNowhere) {
+    testing::setKey(settings, "SENHA", "outro.segredo.5432");
+    InstalledProgram program(settingsText(settings));
+    program.process().start();
+    EXPECT_FALSE(program.process().waitForFinished(kStaysOpenMs));
+    program.process().kill();
+    program.process().waitForFinished(kHangMs);
+    EXPECT_EQ(program.output().find("outro.segredo.5432"), std::string::npos);
+}
+
+TEST_F(PasswordTest, ErrorAndMessageBoxesShowItNowhere) {
+    db.exec("alter table comissao_clie drop column previsao"); // every insert fails
+    WindowUnderTest window(settingsText(settings));
+    window.showAsTheProgramDoes();
+    ASSERT_EQ(window.boxes().errors.size(), 1u);
+    for (const auto* texts : {&window.boxes().errors, &window.boxes().messages}) {
+        for (const std::string& text : *texts) {
+            EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
+        }
+    }
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,32 @@
+#include "support/installed_program.h"
+
+#include <QProcessEnvironment>
+
+#include <filesystem>
+
+namespace tavrel::testing {
+
+InstalledProgram::InstalledProgram(const std::string& settings) {
+    std::filesystem::copy_file(TAVREL_PROGRAM, dir_.file("tavrel"));
+    writeFile(settingsPath(), settings);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process_.setProcessEnvironment(environment);
+    process_.setProgram(QString::fromStdString(dir_.file("tavrel")));
+    process_.setWorkingDirectory(QStringLiteral("/"));
+}
+
+InstalledProgram::~InstalledProgram() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(kHangMs);
+    }
+}
+
+std::string InstalledProgram::output() {
+    output_ += process_.readAllStandardOutput().toStdString();
+    output_ += process_.readAllStandardError().toStdString();
+    return output_;
+}
+
+} // namespace tavrel::testing

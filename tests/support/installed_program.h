@@ -1,0 +1,37 @@
+// The real program, copied beside an ERP.INI of its own as a user would
+// install it, and run on Qt's offscreen platform.
+#pragma once
+
+#include "support/temp_dir.h"
+
+#include <QProcess>
+
+#include <string>
+
+namespace tavrel::testing {
+
+// Generous: the test runs take seconds at most.
+constexpr int kHangMs = 60'000;
+// Long enough for a program that ends by itself to have ended.
+constexpr int kStaysOpenMs = 3'000;
+
+class InstalledProgram {
+public:
+    explicit InstalledProgram(const std::string& settings);
+    ~InstalledProgram();
+    InstalledProgram(const InstalledProgram&) = delete;
+    InstalledProgram& operator=(const InstalledProgram&) = delete;
+
+    std::string settingsPath() const { return dir_.file("ERP.INI"); }
+    const std::string& directory() const { return dir_.path(); }
+    QProcess& process() { return process_; }
+    // Everything the program wrote to its standard output and error so far.
+    std::string output();
+
+private:
+    TempDir dir_;
+    QProcess process_;
+    std::string output_;
+};
+
+} // namespace tavrel::testing

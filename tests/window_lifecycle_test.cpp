@@ -1,0 +1,224 @@
+// Storing and closing through the window: "Salvar", "Cancelar", the close box,
+// and a settings file that cannot be written.
+#include "platform/inifile.h"
+#include "support/window_harness.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tavrel {
+namespace {
+
+using testing::settingsText;
+using testing::WindowUnderTest;
+
+void typeInto(QLineEdit* edit, const QString& typed) {
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+}
+
+void click(WindowUnderTest& window, const char* button) {
+    QTest::mouseClick(window.control<QPushButton>(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+std::string stored(WindowUnderTest& window, const char* key) {
+    return IniFile(window.settingsPath()).read("TAVREL", key).value_or("<absent>");
+}
+
+const std::string kSettings = settingsText({{"HOST", ""},
+                                            {"BANCO", "erp"},
+                                            {"PORTA", "3306"},
+                                            {"USUARIO", "oper"},
+                                            {"SENHA", ""},
+                                            {"EMPRESA", "1"},
+                                            {"USUARIO_COMISSAO", "37"},
+                                            {"DATABASE", "15/03/2024"},
+                                            {"TIPOMOVIMENTO", "0"}});
+
+TEST(Salvar, WritesTheFieldsAndKeepsTheWindowTwice) {
+    WindowUnderTest window("; the ERP's own comment\n" + kSettings + "[OUTRA]\nX=1\n");
+    window.showAsTheProgramDoes();
+
+    typeInto(window.control<QLineEdit>("host"), QStringLiteral("db.loja.local"));
+    typeInto(window.control<QLineEdit>("empresa"), QStringLiteral("12"));
+    click(window, "Button2");
+    EXPECT_EQ(window.settingsFile(), "; the ERP's own comment\n"
+                                     "[TAVREL]\n"
+                                     "HOST=db.loja.local\n"
+                                     "BANCO=erp\n"
+                                     "PORTA=3306\n"
+                                     "USUARIO=oper\n"
+                                     "SENHA=\n"
+                                     "EMPRESA=12\n"
+                                     "USUARIO_COMISSAO=37\n"
+                                     "DATABASE=15/03/2024\n"
+                                     "TIPOMOVIMENTO=0\n"
+                                     "[OUTRA]\n"
+                                     "X=1\n");
+    EXPECT_TRUE(window.form().isVisible());
+    EXPECT_FALSE(window.form().endRequested());
+
+    typeInto(window.control<QLineEdit>("Edit2"), QStringLiteral("Nova"));
+    typeInto(window.control<QLineEdit>("tipomovimento"), QStringLiteral("3"));
+    click(window, "Button2");
+    EXPECT_EQ(stored(window, "SENHA"), "nova");
+    EXPECT_EQ(stored(window, "TIPOMOVIMENTO"), "3");
+    EXPECT_EQ(stored(window, "HOST"), "db.loja.local");
+    EXPECT_TRUE(window.form().isVisible());
+    EXPECT_FALSE(window.form().endRequested());
+    EXPECT_TRUE(window.boxes().errors.empty());
+}
+
+// The ways of closing the window that the user has.
+enum class CloseBy { Cancelar, CloseBox };
+
+void closeBy(WindowUnderTest& window, CloseBy how) {
+    if (how == CloseBy::Cancelar) {
+        click(window, "Button1");
+    } else {
+        // What the title bar's close box and Alt+F4 do: a close request to the window.
+        window.form().windowHandle()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+std::string nameOf(CloseBy how) {
+    return how == CloseBy::Cancelar ? "Cancelar" : "CloseBox";
+}
+void PrintTo(CloseBy how, std::ostream* os) {
+    *os << nameOf(how);
+}
+
+class CloseTest : public ::testing::TestWithParam<CloseBy> {};
+
+TEST_P(CloseTest, WritesTheEditedFieldsAndEndsTheProgram) {
+    WindowUnderTest window(kSettings);
+    window.showAsTheProgramDoes();
+    typeInto(window.control<QLineEdit>("host"), QStringLiteral("servidor"));
+    typeInto(window.control<QLineEdit>("Edit1"), QStringLiteral("GERENTE"));
+    typeInto(window.control<QLineEdit>("usuario"), QStringLiteral("0"));
+    typeInto(window.control<QLineEdit>("DateEdit1"), QStringLiteral("01042024"));
+    typeInto(window.control<QLineEdit>("banco"), QStringLiteral("erp2"));
+
+    closeBy(window, GetParam());
+
+    EXPECT_EQ(stored(window, "HOST"), "servidor");
+    EXPECT_EQ(stored(window, "USUARIO"), "gerente");
+    EXPECT_EQ(stored(window, "USUARIO_COMISSAO"), "");
+    EXPECT_EQ(stored(window, "DATABASE"), "01/04/2024");
+    EXPECT_EQ(stored(window, "BANCO"), "erp2");
+    EXPECT_TRUE(window.form().endRequested());
+    EXPECT_FALSE(window.form().isVisible());
+    EXPECT_TRUE(window.boxes().errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, CloseTest, ::testing::Values(CloseBy::Cancelar, CloseBy::CloseBox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+enum class Action { Salvar, Cancelar, CloseBox };
+
+std::string nameOf(Action action) {
+    switch (action) {
+    case Action::Salvar:
+        return "Salvar";
+    case Action::Cancelar:
+        return "Cancelar";
+    case Action::CloseBox:
+        return "CloseBox";
+    }
+    return {};
+}
+void PrintTo(Action action, std::ostream* os) {
+    *os << nameOf(action);
+}
+
+class WriteProtectedTest : public ::testing::TestWithParam<Action> {};
+
+TEST_P(WriteProtectedTest, ShowsTheErrorBoxAndKeepsTheWindowOpen) {
+    WindowUnderTest window(kSettings);
+    ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0444), 0);
+    window.showAsTheProgramDoes();
+    typeInto(window.control<QLineEdit>("host"), QStringLiteral("outro"));
+
+    switch (GetParam()) {
+    case Action::Salvar:
+        click(window, "Button2");
+        break;
+    case Action::Cancelar:
+        closeBy(window, CloseBy::Cancelar);
+        break;
+    case Action::CloseBox:
+        closeBy(window, CloseBy::CloseBox);
+        break;
+    }
+
+    EXPECT_EQ(window.boxes().errors,
+              std::vector<std::string>{"Unable to write to " + window.settingsPath()});
+    EXPECT_EQ(window.settingsFile(), kSettings);
+    EXPECT_TRUE(window.form().isVisible());
+    EXPECT_FALSE(window.form().endRequested());
+    EXPECT_EQ(window.form().fields().host.text(), "outro"); // the fields stay as they were
+
+    // Once the file can be written again, the window closes as usual.
+    ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0644), 0);
+    closeBy(window, CloseBy::Cancelar);
+    EXPECT_TRUE(window.form().endRequested());
+    EXPECT_EQ(stored(window, "HOST"), "outro");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WriteProtectedTest,
+                         ::testing::Values(Action::Salvar, Action::Cancelar, Action::CloseBox),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST(Creation, WithoutASettingsFileTheWindowShowsTheDefaultsAndCloseCreatesTheFile) {
+    WindowUnderTest window(std::nullopt);
+    window.showAsTheProgramDoes();
+    EXPECT_EQ(window.control<QLineEdit>("banco")->text(), QStringLiteral("ERP"));
+    EXPECT_EQ(window.control<QLineEdit>("porta")->text(), QStringLiteral("3306"));
+    EXPECT_EQ(window.control<QLineEdit>("Edit1")->text(), QStringLiteral("oper"));
+    EXPECT_EQ(window.control<QLineEdit>("empresa")->displayText(), QStringLiteral("1"));
+    EXPECT_EQ(window.control<QLineEdit>("usuario")->displayText(), QStringLiteral("0"));
+    EXPECT_EQ(window.control<QLineEdit>("tipomovimento")->displayText(), QStringLiteral("0"));
+    EXPECT_EQ(window.control<QLineEdit>("DateEdit1")->displayText(), QStringLiteral("  /  /    "));
+    EXPECT_TRUE(window.boxes().errors.empty());
+
+    closeBy(window, CloseBy::Cancelar);
+    EXPECT_EQ(window.settingsFile(), "[TAVREL]\n"
+                                     "HOST=\n"
+                                     "BANCO=ERP\n"
+                                     "PORTA=3306\n"
+                                     "USUARIO=oper\n"
+                                     "SENHA=\n"
+                                     "EMPRESA=1\n"
+                                     "USUARIO_COMISSAO=\n"
+                                     "DATABASE=  /  /    \n"
+                                     "TIPOMOVIMENTO=0\n");
+}
+
+TEST(Creation, RejectedNumbersAreReportedInOneErrorBoxBeforeTheWindowIsShown) {
+    WindowUnderTest window(settingsText(
+        {{"HOST", ""}, {"BANCO", "loja"}, {"EMPRESA", "abc"}, {"USUARIO_COMISSAO", "1x"}}));
+    EXPECT_EQ(window.boxes().errors,
+              std::vector<std::string>{"'abc' is not a valid floating point value\n"
+                                       "'1x' is not a valid floating point value"});
+    EXPECT_FALSE(window.form().isVisible());
+    EXPECT_TRUE(window.form().fields().settingsLoadFailed);
+
+    window.showAsTheProgramDoes();
+    EXPECT_EQ(window.boxes().errors.size(), 1u);
+    EXPECT_EQ(window.control<QLineEdit>("banco")->text(), QStringLiteral("loja"));
+    EXPECT_EQ(window.control<QLineEdit>("empresa")->displayText(), QStringLiteral("1"));
+    EXPECT_EQ(window.control<QLineEdit>("usuario")->displayText(), QStringLiteral("37"));
+    EXPECT_FALSE(window.form().endRequested());
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,152 @@
+// The commission run as the window starts it, on the test server: how each way
+// a run can end leaves the window, the boxes, the database and ERP.INI.
+#include "engine/engine.h"
+#include "platform/inifile.h"
+#include "support/small_network.h"
+#include "support/window_harness.h"
+
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace tavrel {
+namespace {
+
+using testing::commissionRows;
+using testing::expectedCommissionRows;
+using testing::insertSmallNetwork;
+using testing::setKey;
+using testing::settingsFor;
+using testing::SettingsLines;
+using testing::settingsText;
+using testing::TestDatabase;
+using testing::WindowUnderTest;
+
+struct RunCase {
+    const char* name;
+    std::function<void(TestDatabase&, SettingsLines&)> arrange;
+    bool writeProtected = false;
+    // What the user is shown: the error box (a part of its text), the engine's messages.
+    const char* errorContains = nullptr;
+    std::vector<std::string> messages = {};
+    bool ends = false;
+    bool rowsWritten = false;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kNoLevels = kLevelsMissingMessage;
+
+const RunCase kRunCases[] = {
+    {.name = "complete",
+     .arrange = [](TestDatabase&, SettingsLines&) {},
+     .ends = true,
+     .rowsWritten = true},
+    {.name = "empty_host",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }},
+    {.name = "wrong_password",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }},
+    {.name = "unknown_database",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "BANCO", "nenhum"); }},
+    {.name = "port_not_a_number",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "PORTA", "abc"); }},
+    {.name = "settings_rejected",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "EMPRESA", "abc"); },
+     .errorContains = "'abc' is not a valid floating point value"},
+    {.name = "no_levels",
+     .arrange = [](TestDatabase& db, SettingsLines&) { db.exec("DELETE FROM nivel_comissao"); },
+     .messages = {kNoLevels}},
+    {.name = "statement_rejected",
+     .arrange = [](TestDatabase& db, SettingsLines&) { db.exec("DROP TABLE pedido"); },
+     .errorContains = "pedido' doesn't exist"},
+    {.name = "no_orders_of_the_movement_type",
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "TIPOMOVIMENTO", "2"); },
+     .ends = true},
+    {.name = "settings_write_protected",
+     .arrange = [](TestDatabase&, SettingsLines&) {},
+     .writeProtected = true,
+     .errorContains = "Unable to write to ",
+     .rowsWritten = true},
+};
+
+class RunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunTest, LeavesTheWindowAsExpected) {
+    const RunCase& c = GetParam();
+    TestDatabase database;
+    insertSmallNetwork(database);
+    SettingsLines settings = settingsFor(database);
+    setKey(settings, "USUARIO", "TAVREL"); // the user box holds it in lower case
+    c.arrange(database, settings);
+    WindowUnderTest window(settingsText(settings));
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0444), 0);
+    }
+    const std::string before = window.settingsFile();
+
+    window.showAsTheProgramDoes();
+
+    if (c.errorContains != nullptr) {
+        ASSERT_EQ(window.boxes().errors.size(), 1u);
+        EXPECT_NE(window.boxes().errors[0].find(c.errorContains), std::string::npos)
+            << window.boxes().errors[0];
+    } else {
+        EXPECT_TRUE(window.boxes().errors.empty())
+            << ::testing::PrintToString(window.boxes().errors);
+    }
+    EXPECT_EQ(window.boxes().messages, c.messages);
+    EXPECT_EQ(window.form().endRequested(), c.ends);
+    EXPECT_TRUE(window.form().isVisible());
+    if (c.rowsWritten) {
+        EXPECT_EQ(commissionRows(database), expectedCommissionRows());
+    } else if (std::string(c.name) != "statement_rejected") {
+        EXPECT_TRUE(commissionRows(database).empty());
+    }
+    if (c.ends) {
+        // Closed at the end of the run: the fields were written back.
+        const IniFile ini(window.settingsPath());
+        EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
+        // the empty date box as shown, blanks included
+        EXPECT_NE(window.settingsFile().find("\nDATABASE=  /  /    \n"), std::string::npos);
+        EXPECT_EQ(ini.read("TAVREL", "USUARIO_COMISSAO"), "7");
+    } else {
+        EXPECT_EQ(window.settingsFile(), before); // nothing saved yet
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RunTest, ::testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Run, TheProgressBarCountsTheOrders) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    WindowUnderTest window(settingsText(settingsFor(database)));
+    auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    window.form().ShowMainWindow();
+    EXPECT_TRUE(window.form().endRequested());
+    EXPECT_EQ(bar->maximum(), 3);
+    EXPECT_EQ(bar->value(), 3);
+}
+
+TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    SettingsLines settings = settingsFor(database);
+    setKey(settings, "HOST", "");
+    setKey(settings, "DATABASE", "10/05/2019");
+    WindowUnderTest window(settingsText(settings));
+    window.showAsTheProgramDoes();
+    auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(window.form().fields().banco.text(), database.name());
+    EXPECT_EQ(window.form().fields().DateEdit1.text(), "10/05/2019");
+    EXPECT_FALSE(window.form().fields().con.connected());
+}
+
+} // namespace
+} // namespace tavrel
