@@ -9,7 +9,8 @@
 //       sends them one after another on one connection, each result fetched
 //       whole with mysql_store_result and discarded. This is the least a
 //       client can do to make the server do the run's work: the program's
-//       time divided by this one is its own overhead.
+//       time divided by this one is its own overhead. With --by-kind it also
+//       prints the time spent on each kind of statement.
 #include "bench_common.h"
 
 #include <mysql.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,8 +115,29 @@ int extract(const Options& options) {
     return count > 0 ? 0 : 1;
 }
 
+// The statement kinds of a commission run, told apart by how their texts begin.
+const char* kindOf(std::string_view sql) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"select status, data, data_encerrado", "order statement"},
+        {"select nivel,", "levels"},
+        {" select sum(i.total)", "item sums"},
+        {"select codigo, ativo,", "buyer check"},
+        {"select clie.codigo,", "sponsor lookup"},
+        {"select codigo from comissao_clie", "finalised-row check"},
+        {"delete from comissao_clie", "pending-row deletion"},
+        {"insert into comissao_clie", "commission insert"},
+    };
+    for (const auto& [start, kind] : kinds) {
+        if (sql.substr(0, std::string_view(start).size()) == start) {
+            return kind;
+        }
+    }
+    return "other";
+}
+
 int run(const Options& options) {
     const std::string path = options.text("statements", "");
+    const bool byKind = options.flag("by-kind");
     const ServerAddress address = serverAddress(options);
     options.checkAllUsed();
     std::ifstream in(path, std::ios::binary);
@@ -135,7 +158,9 @@ int run(const Options& options) {
     const auto begin = std::chrono::steady_clock::now();
     Server server(address);
     MYSQL* mysql = server.handle();
+    std::map<std::string, std::pair<long, double>> kinds; // count, seconds
     for (const std::string_view sql : statements) {
+        const auto sent = byKind ? std::chrono::steady_clock::now() : begin;
         if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
             die("statement failed: " + std::string(mysql_error(mysql)) + "\n  in: " +
                 std::string(sql.substr(0, 300)));
@@ -145,9 +170,19 @@ int run(const Options& options) {
         } else if (mysql_field_count(mysql) != 0) {
             die("result lost: " + std::string(mysql_error(mysql)));
         }
+        if (byKind) {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - sent;
+            auto& [count, seconds] = kinds[kindOf(sql)];
+            ++count;
+            seconds += took.count();
+        }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     std::fprintf(stderr, "floor: %zu statements in %.3f s\n", statements.size(), took.count());
+    for (const auto& [kind, totals] : kinds) {
+        std::fprintf(stderr, "  %-22s %8ld  %9.3f s  %8.1f us each\n", kind.c_str(), totals.first,
+                     totals.second, 1e6 * totals.second / static_cast<double>(totals.first));
+    }
     return 0;
 }
 
@@ -165,7 +200,7 @@ int main(int argc, char** argv) {
         return run(options);
     }
     std::fputs("usage: tavrel-bench-floor extract --log FILE --user USER --out FILE\n"
-               "       tavrel-bench-floor run --statements FILE [--host H --port P | --socket S]\n"
+               "       tavrel-bench-floor run --statements FILE [--by-kind] [--host H --port P | --socket S]\n"
                "                              [--user U --password W --database DB]\n",
                stderr);
     return 2;
