@@ -15,6 +15,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -120,13 +121,15 @@ const char* kindOf(std::string_view sql) {
     static const std::pair<const char*, const char*> kinds[] = {
         {"select status, data, data_encerrado", "order statement"},
         {"select nivel,", "levels"},
-        {" select sum(i.total)", "item sums"},
+        {"select sum(i.total)", "item sums"},
         {"select codigo, ativo,", "buyer check"},
         {"select clie.codigo,", "sponsor lookup"},
         {"select codigo from comissao_clie", "finalised-row check"},
         {"delete from comissao_clie", "pending-row deletion"},
         {"insert into comissao_clie", "commission insert"},
     };
+    // The general log drops the blank that the item-sum statement starts with.
+    sql.remove_prefix(std::min(sql.find_first_not_of(' '), sql.size()));
     for (const auto& [start, kind] : kinds) {
         if (sql.substr(0, std::string_view(start).size()) == start) {
             return kind;
