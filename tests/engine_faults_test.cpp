@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
-#include "support/recording_window.h"
 #include "support/private_server.h"
+#include "support/recording_window.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <sched.h>
 #include <functional>
+#include <sched.h>
 #include <thread>
 
 namespace tavrel {
@@ -155,7 +155,8 @@ TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
         std::system("ip link add drop0 type veth peer name drop1 && "
                     "ip addr add 10.99.0.1/24 dev drop0 && ip link set drop0 up && "
                     "ip link set drop1 up && "
-                    "ip neigh add 10.99.0.2 lladdr 02:00:00:00:00:02 dev drop0 nud permanent") != 0) {
+                    "ip neigh add 10.99.0.2 lladdr 02:00:00:00:00:02 dev drop0 nud permanent") !=
+            0) {
         GTEST_SKIP() << "no right to make a network namespace";
     }
     WindowFields fields;

@@ -67,7 +67,8 @@ protected:
 TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
     Network network(db);
     // Text in the data that would change a statement if it were ever pasted into one.
-    db.exec("update cliente set nome = 'x\\'); drop table pedido; --', ativo = 'S' where codigo = 20");
+    db.exec(
+        "update cliente set nome = 'x\\'); drop table pedido; --', ativo = 'S' where codigo = 20");
     db.exec("insert into cliente(codigo, nome, cliente, ativo) values(40, 'n', 30, 'S\\\"; --')");
     ErpData(db).commission(1, 500, 10, "F"); // one level meets a finalised row
 
@@ -107,14 +108,16 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
         "do release_lock(concat('tavrel.', left(coalesce(database(), ''), N)))",
         "SET autocommit=N",
     };
-    const auto logged = admin.rows(
-        "select command_type, convert(argument using utf8mb4) from mysql.general_log "
-        "where thread_id in (" + sessions + ") and command_type in ('Query', 'Prepare')");
+    const auto logged =
+        admin.rows("select command_type, convert(argument using utf8mb4) from mysql.general_log "
+                   "where thread_id in (" +
+                   sessions + ") and command_type in ('Query', 'Prepare')");
     ASSERT_GT(logged.size(), 20u);
     std::set<std::string> seen;
     for (const Row& row : logged) {
         const std::string statement = row[1].value_or("");
-        EXPECT_EQ(known.count(shape(statement)), 1u) << "not a statement of the program: " << statement;
+        EXPECT_EQ(known.count(shape(statement)), 1u)
+            << "not a statement of the program: " << statement;
         EXPECT_EQ(statement.find("delete from comissao_clie;"), std::string::npos);
         EXPECT_EQ(statement.find("drop table"), std::string::npos);
         seen.insert(shape(statement));
@@ -161,7 +164,8 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
     for (int attempt = 0; attempt < 200 && state.find("lock") == std::string::npos; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto rows = observer.rows("select state from information_schema.processlist where "
-                                        "db = '" + db.name() + "' and info like '%get_lock%'");
+                                        "db = '" +
+                                        db.name() + "' and info like '%get_lock%'");
         state = rows.empty() ? "" : rows[0][0].value_or("");
     }
     EXPECT_NE(state.find("lock"), std::string::npos) << "the second run did not wait";

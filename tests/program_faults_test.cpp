@@ -54,7 +54,8 @@ void network(TestDatabase& db, int orders) {
         items += (k ? "," : "") + std::string("(") + code + ", 100, 800, 20)";
     }
     db.exec("insert into pedido(codigo, cliente, status, data, data_encerrado, perccomissao, "
-            "forma_pagto, condicao, tipomovimento, soma) values" + values);
+            "forma_pagto, condicao, tipomovimento, soma) values" +
+            values);
     db.exec("insert into items_pedido(pedido, produto, total, juroscheque) values" + items);
     data.commission(1, 1050, 10, "F", 2, 123.45);
 }
@@ -99,9 +100,9 @@ private:
 // The server drops the run's session: the one on the database that is neither
 // the watcher's nor the test's own.
 void killTheRunsConnection(AdminConnection& watch, TestDatabase& db) {
-    const auto sessions = watch.rows(
-        "select id from information_schema.processlist where db = '" + db.name() +
-        "' and id <> connection_id() and id <> " + std::to_string(db.admin().threadId()));
+    const auto sessions = watch.rows("select id from information_schema.processlist where db = '" +
+                                     db.name() + "' and id <> connection_id() and id <> " +
+                                     std::to_string(db.admin().threadId()));
     ASSERT_EQ(sessions.size(), 1u);
     watch.exec("kill connection " + sessions[0][0].value_or("0"));
 }
@@ -111,7 +112,9 @@ struct PlugCase {
     bool killServer; // else the server drops the run's connection
 };
 
-void PrintTo(const PlugCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlugCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MidRunTest : public ::testing::TestWithParam<PlugCase> {};
 
@@ -219,8 +222,8 @@ protected:
     void SetUp() override {
         tavrel::network(db, 3);
         AdminConnection admin;
-        admin.exec("create user if not exists '" + db.name() + "'@'%' identified by '" +
-                   kPassword + "'");
+        admin.exec("create user if not exists '" + db.name() + "'@'%' identified by '" + kPassword +
+                   "'");
         admin.exec("grant all on " + db.name() + ".* to '" + db.name() + "'@'%'");
         settings = settingsFor(db);
         testing::setKey(settings, "USUARIO", db.name());

@@ -16,9 +16,15 @@ inline std::string sqlValue(std::optional<double> v) {
     std::snprintf(buffer, sizeof buffer, "%.4f", *v);
     return buffer;
 }
-inline std::string sqlValue(std::optional<int> v) { return v ? std::to_string(*v) : "NULL"; }
-inline std::string sqlValue(std::optional<long long> v) { return v ? std::to_string(*v) : "NULL"; }
-inline std::string sqlText(const char* v) { return v ? std::string("'") + v + "'" : "NULL"; }
+inline std::string sqlValue(std::optional<int> v) {
+    return v ? std::to_string(*v) : "NULL";
+}
+inline std::string sqlValue(std::optional<long long> v) {
+    return v ? std::to_string(*v) : "NULL";
+}
+inline std::string sqlText(const char* v) {
+    return v ? std::string("'") + v + "'" : "NULL";
+}
 
 class ErpData {
 public:
@@ -43,8 +49,8 @@ public:
                const char* status = "F", std::optional<int> tipomovimento = 1) {
         db_.exec("insert into pedido(codigo, cliente, status, data, data_encerrado, perccomissao, "
                  "forma_pagto, condicao, tipomovimento, soma) values(" +
-                 std::to_string(codigo) + ", " + sqlValue(cliente) + ", " + sqlText(status) +
-                 ", " + sqlText(closed) + ", " + sqlText(closed) + ", " + sqlValue(perccomissao) +
+                 std::to_string(codigo) + ", " + sqlValue(cliente) + ", " + sqlText(status) + ", " +
+                 sqlText(closed) + ", " + sqlText(closed) + ", " + sqlValue(perccomissao) +
                  ", 1, 1, " + sqlValue(tipomovimento) + ", " + sqlValue(soma) + ")");
     }
     void item(int pedido, std::optional<int> produto, std::optional<double> total,
@@ -64,8 +70,8 @@ public:
                  "tipo, cliente, valor, comissao, percentual, status, previsao, nivel) values(1, " +
                  std::to_string(empresa) + ", '2019-01-01', '2019-01-01', " +
                  std::to_string(movimento) + ", " + sqlText(tipo) + ", " + std::to_string(cliente) +
-                 ", 1, " + sqlValue(std::optional<double>(comissao)) + ", 1, " + sqlText(status) + ", 'S', " +
-                 std::to_string(nivel) + ")");
+                 ", 1, " + sqlValue(std::optional<double>(comissao)) + ", 1, " + sqlText(status) +
+                 ", 'S', " + std::to_string(nivel) + ")");
     }
 
 private:
