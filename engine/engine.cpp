@@ -125,9 +125,9 @@ void CommissionEngine::ProcessOrders() {
     window_.Close();
 }
 
-void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode,
-                                                DateTime periodStart, DateTime periodEnd,
-                                                DateTime movementDate, double commissionPercent,
+void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, DateTime periodStart,
+                                                DateTime periodEnd, DateTime movementDate,
+                                                double commissionPercent,
                                                 const std::string& entryType,
                                                 const YesNoFlag& forecastFlag) {
     Query& levels = fields_.Query1;
@@ -169,18 +169,18 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode,
     SponsorCheck sponsor;
     do {
         const double percentual = levels.field("percentual").asFloat();
-        sponsor.sponsorCode = LookupSponsor(member, periodStart, periodEnd, sponsor.activeFlag,
-                                            sponsor.minimumFlag);
+        sponsor.sponsorCode =
+            LookupSponsor(member, periodStart, periodEnd, sponsor.activeFlag, sponsor.minimumFlag);
         // The next level goes to this sponsor's sponsor, whether or not this one qualifies.
         member = sponsor.sponsorCode;
 
         const bool qualifies = sponsor.sponsorCode > 0 && sponsor.activeFlag == kYes &&
                                sponsor.minimumFlag == kYes && buyerQualified == kYes;
         if (qualifies) {
-            const std::string finalised = ExecAuxSQL(
-                erp::finalisedRowCheckStatement(fields_.empresa.asInteger(), orderCode,
-                                                sponsor.sponsorCode, entryType),
-                "C");
+            const std::string finalised =
+                ExecAuxSQL(erp::finalisedRowCheckStatement(fields_.empresa.asInteger(), orderCode,
+                                                           sponsor.sponsorCode, entryType),
+                           "C");
             if (finalised.empty()) {
                 const std::string deletion = ExecAuxSQL(
                     erp::pendingRowDeletionStatement(fields_.empresa.asInteger(), orderCode,
@@ -200,9 +200,8 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode,
 }
 
 void CommissionEngine::InsertCommission(int orderCode, DateTime movementDate,
-                                        const std::string& entryType,
-                                        const YesNoFlag& forecastFlag, int sponsorCode,
-                                        double base, double percentual) {
+                                        const std::string& entryType, const YesNoFlag& forecastFlag,
+                                        int sponsorCode, double base, double percentual) {
     const Query& levels = fields_.Query1;
     Query& insert = fields_.Query2;
     insert.close();

@@ -23,8 +23,8 @@ std::string commissionRowStatement(std::string_view head, int empresa, int order
                                    int sponsorCode, std::string_view entryType,
                                    std::string_view status) {
     return join({head, std::to_string(empresa), " and movimento = ", std::to_string(orderCode),
-                 " and cliente = ", std::to_string(sponsorCode), " and tipo = \"", entryType,
-                 "\"", " and status = ", "\"", status, "\"", " "});
+                 " and cliente = ", std::to_string(sponsorCode), " and tipo = \"", entryType, "\"",
+                 " and status = ", "\"", status, "\"", " "});
 }
 
 } // namespace
@@ -69,16 +69,17 @@ std::string buyerCheckStatement(int buyerCode, DateTime periodStart, DateTime pe
                  "where cliente = ",
                  buyer, " and pedido.data_encerrado >= ", sqlDateLiteral(periodStart),
                  " and pedido.data_encerrado <= ", sqlDateLiteral(periodEnd),
-                 " and pedido.status = \"F\" ) as total ", " from cliente ", " where codigo = ",
-                 buyer});
+                 " and pedido.status = \"F\" ) as total ", " from cliente ",
+                 " where codigo = ", buyer});
 }
 
 std::string sponsorLookupStatement(int memberCode, DateTime periodStart, DateTime periodEnd) {
     return join({"select clie.codigo, clie.ativo, clie.compra_minima, (select sum(pedido.soma) "
                  "total from pedido where cliente = cliente.cliente  and pedido.data_encerrado >= ",
-                 sqlDateLiteral(periodStart), " and pedido.data_encerrado <= ",
-                 sqlDateLiteral(periodEnd), " and pedido.status = \"F\" ) as total ",
-                 " from cliente ", " left outer join cliente clie on clie.codigo = cliente.cliente ",
+                 sqlDateLiteral(periodStart),
+                 " and pedido.data_encerrado <= ", sqlDateLiteral(periodEnd),
+                 " and pedido.status = \"F\" ) as total ", " from cliente ",
+                 " left outer join cliente clie on clie.codigo = cliente.cliente ",
                  " where cliente.codigo = ", std::to_string(memberCode)});
 }
 
@@ -90,8 +91,8 @@ std::string finalisedRowCheckStatement(int empresa, int orderCode, int sponsorCo
 
 std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorCode,
                                         std::string_view entryType) {
-    return commissionRowStatement("delete from comissao_clie  where empresa = ", empresa,
-                                  orderCode, sponsorCode, entryType, "A");
+    return commissionRowStatement("delete from comissao_clie  where empresa = ", empresa, orderCode,
+                                  sponsorCode, entryType, "A");
 }
 
 std::string_view commissionInsertStatement() {

@@ -63,7 +63,9 @@ void DateBox::setText(std::string_view text) {
     changed();
 }
 
-DateTime DateBox::date() const { return parseDayText(text_); }
+DateTime DateBox::date() const {
+    return parseDayText(text_);
+}
 
 void DateBox::setDate(DateTime date) {
     text_ = formatDayText(date);

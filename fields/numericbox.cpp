@@ -16,7 +16,9 @@ std::string wholeNumberText(double value) {
     return buffer;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // optional sign, digits with an optional decimal separator, optional exponent;
 // at least one digit before the exponent.
@@ -161,7 +163,9 @@ void NumericBox::setAsInteger(int value) {
     changed();
 }
 
-std::string NumericBox::displayText() const { return wholeNumberText(value_); }
+std::string NumericBox::displayText() const {
+    return wholeNumberText(value_);
+}
 
 void NumericBox::changed() {
     if (onChanged) {

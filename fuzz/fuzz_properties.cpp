@@ -191,7 +191,8 @@ void checkNumericText(const std::uint8_t* data, std::size_t size) {
         box.setText(text);
     } catch (const Exception& e) {
         const std::string_view message = e.message();
-        check(message.starts_with('\'') && message.ends_with("' is not a valid floating point value"),
+        check(message.starts_with('\'') &&
+                  message.ends_with("' is not a valid floating point value"),
               "an unexpected failure text");
         check(box.text() == "5" && box.value() == 5, "a rejected text changed the box");
         return;
@@ -199,13 +200,15 @@ void checkNumericText(const std::uint8_t* data, std::size_t size) {
     const std::string shown = box.text();
     check(shown != "0", "0 has the empty text");
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        check((shown[i] >= '0' && shown[i] <= '9') || (i == 0 && shown[i] == '-' && shown.size() > 1),
+        check((shown[i] >= '0' && shown[i] <= '9') ||
+                  (i == 0 && shown[i] == '-' && shown.size() > 1),
               "the text is not a whole number");
     }
     check(box.displayText() == (shown.empty() ? "0" : shown), "display differs from the text");
     NumericBox again(5, format);
     again.setText(shown);
-    check(again.text() == shown && again.value() == box.value(), "setting the text again changed it");
+    check(again.text() == shown && again.value() == box.value(),
+          "setting the text again changed it");
     if (box.value() >= -2147483648.0 && box.value() <= 2147483647.0) {
         check(box.asInteger() == static_cast<int>(box.value()), "whole number differs from value");
     } else {

@@ -16,7 +16,8 @@ using Property = void (*)(const std::uint8_t*, std::size_t);
 
 int replay(Property property, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     property(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return 1;
 }

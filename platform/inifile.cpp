@@ -40,7 +40,8 @@ std::vector<Line> splitLines(std::string_view content) {
         if (textEnd > start && content[textEnd - 1] == '\r') {
             --textEnd;
         }
-        lines.push_back({content.substr(start, textEnd - start), content.substr(textEnd, nl + 1 - textEnd)});
+        lines.push_back(
+            {content.substr(start, textEnd - start), content.substr(textEnd, nl + 1 - textEnd)});
         start = nl + 1;
     }
     return lines;
@@ -267,7 +268,8 @@ void IniFile::writeString(std::string_view section, std::string_view key,
     }
     const std::string original = slurp(path_, true).value_or(std::string());
     const std::string_view body = withoutBom(original);
-    const std::string_view bom = std::string_view(original).substr(0, original.size() - body.size());
+    const std::string_view bom =
+        std::string_view(original).substr(0, original.size() - body.size());
     const std::vector<Line> lines = splitLines(body);
 
     // New lines end like the file's first line, or with LF in a new file.

@@ -128,8 +128,9 @@ std::optional<int> parseInteger(std::string_view text) {
     if (k == text.size()) {
         return std::nullopt;
     }
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit = negative
+                                   ? -static_cast<std::int64_t>(std::numeric_limits<int>::min())
+                                   : std::numeric_limits<int>::max();
     std::int64_t value = 0;
     for (; k < text.size(); ++k) {
         const char c = text[k];

@@ -50,7 +50,8 @@ std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& p
     for (const Key& key : kKeys) {
         switch (key.kind) {
         case Kind::Text:
-            (fields.*key.text).setText(ini.readString(kSettingsSection, key.name, key.defaultValue));
+            (fields.*key.text)
+                .setText(ini.readString(kSettingsSection, key.name, key.defaultValue));
             break;
         case Kind::Numeric:
             try {

@@ -45,11 +45,11 @@ protected:
 };
 
 TEST_F(EngineDataTest, NullsReadAsZeroAndEmpty) {
-    data.order(501, std::nullopt, "2019-03-15", 50, 100);  // no buyer
+    data.order(501, std::nullopt, "2019-03-15", 50, 100); // no buyer
     data.item(501, 100, 100, 0);
     data.order(502, 30, "2019-03-15", std::nullopt, 100); // no percentage
     data.item(502, 100, 100, 0);
-    data.order(503, 30, "2019-03-15", 50, std::nullopt);  // no order total
+    data.order(503, 30, "2019-03-15", 50, std::nullopt); // no order total
     data.item(503, 100, 100, std::nullopt);
     data.item(503, 100, std::nullopt, 10);
     data.order(504, 30, "2019-03-15", 50, 100, "F", std::nullopt);
@@ -64,10 +64,11 @@ TEST_F(EngineDataTest, NullsReadAsZeroAndEmpty) {
     EXPECT_EQ(window.closes, 1);
     // 503: sums skip the NULL total and interest (100 - 10) * 50 %; a NULL
     // level percentage is a 0 % commission.
-    EXPECT_EQ(rows(), (std::vector<Row>{{"503", "20", "45.00", "4.50", "10.0000", "1", "2019-03-15"},
-                                        {"503", "10", "45.00", "0.00", "0.0000", "2", "2019-03-15"},
-                                        {"504", "20", "20.00", "2.00", "10.0000", "1", "2019-03-15"},
-                                        {"504", "10", "20.00", "0.00", "0.0000", "2", "2019-03-15"}}));
+    EXPECT_EQ(rows(),
+              (std::vector<Row>{{"503", "20", "45.00", "4.50", "10.0000", "1", "2019-03-15"},
+                                {"503", "10", "45.00", "0.00", "0.0000", "2", "2019-03-15"},
+                                {"504", "20", "20.00", "2.00", "10.0000", "1", "2019-03-15"},
+                                {"504", "10", "20.00", "0.00", "0.0000", "2", "2019-03-15"}}));
 }
 
 TEST_F(EngineDataTest, ActiveFlagsAreComparedExactly) {

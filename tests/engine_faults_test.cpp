@@ -5,51 +5,26 @@
 #include "engine/engine.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
-#include "support/recording_window.h"
+#include "support/plug_puller.h"
 #include "support/private_server.h"
+#include "support/recording_window.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <sched.h>
-#include <functional>
 #include <thread>
 
 namespace tavrel {
 namespace {
 
 using testing::AdminConnection;
-using testing::ErpData;
 using testing::RecordingWindow;
 using testing::Row;
 using testing::TestDatabase;
 
 constexpr int kOrders = 120;
-constexpr int kLevels = 3;
-
-// 120 orders of buyer 30 on 2019-03-15; 30 -> 20 -> 10 -> 5; three levels;
-// one finalised row that no run may touch.
-void network(TestDatabase& db) {
-    ErpData data(db);
-    data.level(1, 10, 0);
-    data.level(2, 5, 0);
-    data.level(3, 2.5, 1);
-    data.group(1, "S");
-    data.product(100, 1);
-    data.member(5, std::nullopt);
-    data.member(10, 5);
-    data.member(20, 10);
-    data.member(30, 20);
-    for (int k = 0; k < kOrders; ++k) {
-        data.order(1000 + k, 30, "2019-03-15", 50, 800);
-        data.item(1000 + k, 100, 800, 20);
-    }
-    data.commission(1, 1050, 10, "F", 2, 123.45);
-}
 
 void prepare(const TestDatabase& db, WindowFields& fields) {
     db.configure(fields);
@@ -68,14 +43,7 @@ void expectACleanRerun(TestDatabase& db) {
     engine.ProcessOrders();
     EXPECT_EQ(window.closes, 1);
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"),
-              std::to_string(kOrders * kLevels - 1));
-    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
-                       "empresa, movimento, cliente, tipo having n > 1) as doubled"),
-              "0");
-    EXPECT_EQ(db.rows("select movimento, cliente, comissao, status from comissao_clie where "
-                      "status = 'F'"),
-              (std::vector<Row>{{"1050", "10", "123.45", "F"}}));
+    testing::expectOnePendingRowPerKey(db, kOrders);
 }
 
 // Runs the engine until a failure ends it; another thread pulls the plug once
@@ -87,42 +55,30 @@ struct InterruptedRun {
 };
 
 void runUntilInterrupted(TestDatabase& db, InterruptedRun& outcome,
-                         const std::function<void(WindowFields&)>& pullThePlug) {
+                         const std::function<void(AdminConnection&)>& pullThePlug) {
     WindowFields fields;
     prepare(db, fields);
     CommissionEngine engine(fields, outcome.window);
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-        AdminConnection watch(db.name());
-        while (!done) {
-            if (std::stoi(watch.value("select count(*) from comissao_clie")) >= 60) {
-                pullThePlug(fields);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        const testing::PlugPuller puller(db.name(), pullThePlug);
+        try {
+            engine.ProcessOrders();
+        } catch (const DatabaseError& e) {
+            outcome.failure = e.message();
+            outcome.failedAsDatabaseError = true;
+        } catch (const Exception& e) {
+            outcome.failure = e.message();
         }
-    });
-    try {
-        engine.ProcessOrders();
-    } catch (const DatabaseError& e) {
-        outcome.failure = e.message();
-        outcome.failedAsDatabaseError = true;
-    } catch (const Exception& e) {
-        outcome.failure = e.message();
     }
-    done = true;
-    watcher.join();
     EXPECT_EQ(outcome.window.closes, 0) << "an interrupted run does not close the window";
 }
 
 TEST(EngineFaults, TheConnectionDroppedMidRun) {
     TestDatabase db;
-    network(db);
+    testing::insertChainNetwork(db, kOrders, "'2019-03-15'");
     InterruptedRun outcome;
-    runUntilInterrupted(db, outcome, [&](WindowFields& fields) {
-        AdminConnection killer;
-        killer.exec("kill connection " + std::to_string(fields.con.threadId()));
-    });
+    runUntilInterrupted(db, outcome,
+                        [&](AdminConnection& watch) { testing::killTheRunsConnection(watch, db); });
     EXPECT_TRUE(outcome.failedAsDatabaseError) << outcome.failure;
     EXPECT_FALSE(outcome.failure.empty());
     EXPECT_GE(std::stoi(db.value("select count(*) from comissao_clie")), 60);
@@ -132,9 +88,9 @@ TEST(EngineFaults, TheConnectionDroppedMidRun) {
 TEST(EngineFaults, TheServerDiesMidRunAndTheNextRunCompletes) {
     testing::PrivateServer server;
     TestDatabase db;
-    network(db);
+    testing::insertChainNetwork(db, kOrders, "'2019-03-15'");
     InterruptedRun outcome;
-    runUntilInterrupted(db, outcome, [&](WindowFields&) { server.kill(); });
+    runUntilInterrupted(db, outcome, [&](AdminConnection&) { server.kill(); });
     EXPECT_TRUE(outcome.failedAsDatabaseError) << outcome.failure;
     EXPECT_FALSE(outcome.failure.empty());
     for (const std::string& message : outcome.window.messages) {
@@ -155,7 +111,8 @@ TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
         std::system("ip link add drop0 type veth peer name drop1 && "
                     "ip addr add 10.99.0.1/24 dev drop0 && ip link set drop0 up && "
                     "ip link set drop1 up && "
-                    "ip neigh add 10.99.0.2 lladdr 02:00:00:00:00:02 dev drop0 nud permanent") != 0) {
+                    "ip neigh add 10.99.0.2 lladdr 02:00:00:00:00:02 dev drop0 nud permanent") !=
+            0) {
         GTEST_SKIP() << "no right to make a network namespace";
     }
     WindowFields fields;

@@ -32,25 +32,6 @@ std::string shape(std::string statement) {
     return std::regex_replace(std::regex_replace(statement, date, "'D'"), number, "$1N");
 }
 
-struct Network {
-    explicit Network(TestDatabase& db, int orders = 3) {
-        ErpData data(db);
-        data.level(1, 10, 0);
-        data.level(2, 5, 0);
-        data.level(3, 2.5, 1);
-        data.group(1, "S");
-        data.product(100, 1);
-        data.member(5, std::nullopt, "S");
-        data.member(10, 5, "S");
-        data.member(20, 10, "S");
-        data.member(30, 20, "S", 10.0);
-        for (int k = 0; k < orders; ++k) {
-            data.order(500 + k, 30, "2019-03-15", 50, 800);
-            data.item(500 + k, 100, 800, 20);
-        }
-    }
-};
-
 class EngineSafetyTest : public ::testing::Test {
 protected:
     void prepare(WindowFields& f) const {
@@ -65,11 +46,12 @@ protected:
 };
 
 TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
-    Network network(db);
+    testing::insertChainNetwork(db, 3, "'2019-03-15'");
     // Text in the data that would change a statement if it were ever pasted into one.
-    db.exec("update cliente set nome = 'x\\'); drop table pedido; --', ativo = 'S' where codigo = 20");
+    db.exec(
+        "update cliente set nome = 'x\\'); drop table pedido; --', ativo = 'S' where codigo = 20");
     db.exec("insert into cliente(codigo, nome, cliente, ativo) values(40, 'n', 30, 'S\\\"; --')");
-    ErpData(db).commission(1, 500, 10, "F"); // one level meets a finalised row
+    ErpData(db).commission(1, 1001, 10, "F"); // one level meets a finalised row
 
     WindowFields fields;
     prepare(fields);
@@ -107,14 +89,16 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
         "do release_lock(concat('tavrel.', left(coalesce(database(), ''), N)))",
         "SET autocommit=N",
     };
-    const auto logged = admin.rows(
-        "select command_type, convert(argument using utf8mb4) from mysql.general_log "
-        "where thread_id in (" + sessions + ") and command_type in ('Query', 'Prepare')");
+    const auto logged =
+        admin.rows("select command_type, convert(argument using utf8mb4) from mysql.general_log "
+                   "where thread_id in (" +
+                   sessions + ") and command_type in ('Query', 'Prepare')");
     ASSERT_GT(logged.size(), 20u);
     std::set<std::string> seen;
     for (const Row& row : logged) {
         const std::string statement = row[1].value_or("");
-        EXPECT_EQ(known.count(shape(statement)), 1u) << "not a statement of the program: " << statement;
+        EXPECT_EQ(known.count(shape(statement)), 1u)
+            << "not a statement of the program: " << statement;
         EXPECT_EQ(statement.find("delete from comissao_clie;"), std::string::npos);
         EXPECT_EQ(statement.find("drop table"), std::string::npos);
         seen.insert(shape(statement));
@@ -135,9 +119,9 @@ TEST_F(EngineSafetyTest, InterleavedRunsWithoutTurnsWouldDoubleAPendingRow) {
     // both deletions before either insert: two pending rows for one key.
     AdminConnection first(db.name());
     AdminConnection second(db.name());
-    const std::string deletion = erp::pendingRowDeletionStatement(1, 500, 20, "PEDIDO");
+    const std::string deletion = erp::pendingRowDeletionStatement(1, 1000, 20, "PEDIDO");
     const std::string insert = "insert into comissao_clie(empresa, movimento, cliente, tipo, "
-                               "status, nivel) values(1, 500, 20, 'PEDIDO', 'A', 1)";
+                               "status, nivel) values(1, 1000, 20, 'PEDIDO', 'A', 1)";
     first.exec(deletion);
     second.exec(deletion);
     first.exec(insert);
@@ -146,7 +130,7 @@ TEST_F(EngineSafetyTest, InterleavedRunsWithoutTurnsWouldDoubleAPendingRow) {
 }
 
 TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
-    Network network(db);
+    testing::insertChainNetwork(db, 3, "'2019-03-15'");
     AdminConnection firstRun(db.name());
     ASSERT_EQ(firstRun.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
 
@@ -161,19 +145,20 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
     for (int attempt = 0; attempt < 200 && state.find("lock") == std::string::npos; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto rows = observer.rows("select state from information_schema.processlist where "
-                                        "db = '" + db.name() + "' and info like '%get_lock%'");
+                                        "db = '" +
+                                        db.name() + "' and info like '%get_lock%'");
         state = rows.empty() ? "" : rows[0][0].value_or("");
     }
     EXPECT_NE(state.find("lock"), std::string::npos) << "the second run did not wait";
-    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "0");
     firstRun.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
     secondRun.join();
     EXPECT_EQ(window.closes, 1);
-    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "9");
+    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "9");
 }
 
 TEST_F(EngineSafetyTest, TwoRunsAtOnceLeaveOnePendingRowPerKey) {
-    Network network(db, 60);
+    testing::insertChainNetwork(db, 60, "'2019-03-15'");
     WindowFields fieldsA;
     WindowFields fieldsB;
     prepare(fieldsA);
@@ -187,10 +172,7 @@ TEST_F(EngineSafetyTest, TwoRunsAtOnceLeaveOnePendingRowPerKey) {
     runA.join();
     runB.join();
     EXPECT_EQ(windowA.closes + windowB.closes, 2);
-    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "180");
-    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
-                       "empresa, movimento, cliente, tipo, status having n > 1) as doubled"),
-              "0");
+    testing::expectOnePendingRowPerKey(db, 60);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ protected:
 
     void generate(int orderCode = 500, int buyerCode = 30, DateTime day = kMarch15,
                   double percent = 50) {
-        engine.GenerateOrderCommissions(orderCode, buyerCode, day, day, day, percent, "PEDIDO", "S");
+        engine.GenerateOrderCommissions(orderCode, buyerCode, day, day, day, percent, "PEDIDO",
+                                        "S");
     }
 
     std::vector<Row> commissionRows() {
@@ -72,9 +73,8 @@ protected:
 
     Row exampleRow(const char* sponsor, const char* commission, const char* percentual,
                    const char* nivel) {
-        return {"7",   "1",        isoDay(todayLocal()), "2019-03-15", "500", "PEDIDO",
-                sponsor, "390.00", commission,          percentual,   "A",   "S",
-                nivel};
+        return {"7",      "1",        isoDay(todayLocal()), "2019-03-15", "500", "PEDIDO", sponsor,
+                "390.00", commission, percentual,           "A",          "S",   nivel};
     }
 
     TestDatabase db;
@@ -108,7 +108,8 @@ TEST_F(EngineTest, ASecondRunReplacesThePendingRows) {
     workedExample();
     connect();
     generate();
-    const std::string firstIds = db.value("select group_concat(codigo order by codigo) from comissao_clie");
+    const std::string firstIds =
+        db.value("select group_concat(codigo order by codigo) from comissao_clie");
     generate();
     EXPECT_EQ(commissionRows(), (std::vector<Row>{exampleRow("20", "39.00", "10.0000", "1"),
                                                   exampleRow("10", "2.50", "2.5000", "2")}));
@@ -134,7 +135,9 @@ struct ItemCase {
     const char* valor; // the base written, or nullptr when nothing is written
 };
 
-void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ItemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ItemSumTest : public EngineTest, public ::testing::WithParamInterface<ItemCase> {};
 
@@ -166,8 +169,7 @@ TEST_P(ItemSumTest, OnlyCommissionGeneratingItemsFormTheBase) {
 INSTANTIATE_TEST_SUITE_P(
     Items, ItemSumTest,
     ::testing::Values(
-        ItemCase{"only_S_groups", {{100, 800, 20}, {200, 500, 5}, {300, 70, 0}},
-                 50, "390.00"},
+        ItemCase{"only_S_groups", {{100, 800, 20}, {200, 500, 5}, {300, 70, 0}}, 50, "390.00"},
         ItemCase{"missing_product", {{999, 300, 0}, {100, 100, 0}}, 50, "50.00"},
         ItemCase{"product_without_group", {{400, 300, 0}, {100, 100, 0}}, 50, "50.00"},
         ItemCase{"group_without_row", {{500, 300, 0}, {100, 100, 0}}, 50, "50.00"},
@@ -188,7 +190,9 @@ struct BuyerCase {
     bool writes;
 };
 
-void PrintTo(const BuyerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BuyerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuyerTest : public EngineTest, public ::testing::WithParamInterface<BuyerCase> {};
 
@@ -199,10 +203,10 @@ TEST_P(BuyerTest, TheBuyersMinimumPurchaseDecides) {
     data.product(100, 1);
     data.member(20, std::nullopt);
     data.member(30, 20, "S", c.minimum);
-    data.order(500, 30, "2019-03-15", 50, 800);       // counts: closed on the day
-    data.order(501, 30, "2019-03-15", 50, 500, "A");  // not closed
-    data.order(502, 30, "2019-03-14", 50, 500);       // another day
-    data.order(503, 31, "2019-03-15", 50, 500);       // another buyer
+    data.order(500, 30, "2019-03-15", 50, 800);      // counts: closed on the day
+    data.order(501, 30, "2019-03-15", 50, 500, "A"); // not closed
+    data.order(502, 30, "2019-03-14", 50, 500);      // another day
+    data.order(503, 31, "2019-03-15", 50, 500);      // another buyer
     data.item(500, 100, 100, 0);
     connect();
     const DateTime day = c.boundsZero ? 0.0 : kMarch15;
@@ -210,16 +214,16 @@ TEST_P(BuyerTest, TheBuyersMinimumPurchaseDecides) {
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), c.writes ? "1" : "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Minimums, BuyerTest,
-    ::testing::Values(BuyerCase{"no_minimum", 0.0, false, true},
-                      BuyerCase{"negative_minimum", -5.0, false, true},
-                      BuyerCase{"null_minimum", std::nullopt, false, true},
-                      BuyerCase{"minimum_equal_to_total", 800.0, false, true},
-                      BuyerCase{"minimum_a_cent_above", 800.01, false, false},
-                      BuyerCase{"minimum_far_above", 5000.0, false, false},
-                      BuyerCase{"bounds_zero_skip_the_check", 5000.0, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Minimums, BuyerTest,
+                         ::testing::Values(BuyerCase{"no_minimum", 0.0, false, true},
+                                           BuyerCase{"negative_minimum", -5.0, false, true},
+                                           BuyerCase{"null_minimum", std::nullopt, false, true},
+                                           BuyerCase{"minimum_equal_to_total", 800.0, false, true},
+                                           BuyerCase{"minimum_a_cent_above", 800.01, false, false},
+                                           BuyerCase{"minimum_far_above", 5000.0, false, false},
+                                           BuyerCase{"bounds_zero_skip_the_check", 5000.0, true,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, ABuyerWithoutAMemberRowQualifiesButHasNoSponsor) {
     data.level(1, 10, 0);
@@ -245,7 +249,9 @@ struct LookupCase {
     const char* minimum;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LookupTest : public EngineTest, public ::testing::WithParamInterface<LookupCase> {
 protected:
@@ -316,11 +322,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"sum_a_cent_below", 12, "2019-03-15", "2019-03-15", 120, "S", "N"},
         LookupCase{"members_own_orders_do_not_count", 13, "2019-03-15", "2019-03-15", 130, "S",
                    "N"},
-        LookupCase{"other_status_and_days_do_not_count", 14, "2019-03-15", "2019-03-15", 140,
-                   "S", "N"},
+        LookupCase{"other_status_and_days_do_not_count", 14, "2019-03-15", "2019-03-15", 140, "S",
+                   "N"},
         LookupCase{"an_order_on_a_bound_counts", 15, "2019-03-10", "2019-03-15", 150, "S", "S"},
-        LookupCase{"an_order_on_the_upper_bound_counts", 14, "2019-03-01", "2019-03-16", 140,
-                   "S", "S"},
+        LookupCase{"an_order_on_the_upper_bound_counts", 14, "2019-03-01", "2019-03-16", 140, "S",
+                   "S"},
         LookupCase{"outside_the_bounds", 15, "2019-03-11", "2019-03-15", 150, "S", "N"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -444,9 +450,9 @@ TEST_F(WalkTest, NoLevelsShowTheMessageAndAbortEvenWithoutABase) {
         FAIL() << "no abort";
     } catch (const Abort&) {
     }
-    EXPECT_EQ(window.messages, (std::vector<std::string>{
-                                   "Atenção! É necessário definir os níveis de comissão para "
-                                   "poder continuar!"}));
+    EXPECT_EQ(window.messages,
+              (std::vector<std::string>{"Atenção! É necessário definir os níveis de comissão para "
+                                        "poder continuar!"}));
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
 }
 
@@ -481,7 +487,9 @@ protected:
 };
 
 TEST_F(ExecAuxTest, QueryModeReturnsTheFirstColumnOfTheFirstRowAsText) {
-    EXPECT_EQ(engine.ExecAuxSQL("select cliente, nivel from comissao_clie order by cliente desc", "C"), "21");
+    EXPECT_EQ(
+        engine.ExecAuxSQL("select cliente, nivel from comissao_clie order by cliente desc", "C"),
+        "21");
     EXPECT_EQ(engine.ExecAuxSQL("select codigo from comissao_clie where cliente = 99", "C"), "");
     EXPECT_EQ(engine.ExecAuxSQL("select NULL, 1", "C"), "");
     EXPECT_EQ(engine.ExecAuxSQL("select 'ERRO'", "C"), "ERRO");
@@ -633,7 +641,9 @@ struct TypeCase {
     std::vector<Row> movements;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MovementTypeTest : public RunTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -648,12 +658,11 @@ TEST_P(MovementTypeTest, OnlyAPositiveTypeFilters) {
     EXPECT_EQ(orderedMovements(), GetParam().movements);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, MovementTypeTest,
-    ::testing::Values(TypeCase{"zero", "0", {{"701"}, {"702"}, {"703"}}},
-                      TypeCase{"negative", "-1", {{"701"}, {"702"}, {"703"}}},
-                      TypeCase{"three", "3", {{"702"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Types, MovementTypeTest,
+                         ::testing::Values(TypeCase{"zero", "0", {{"701"}, {"702"}, {"703"}}},
+                                           TypeCase{"negative", "-1", {{"701"}, {"702"}, {"703"}}},
+                                           TypeCase{"three", "3", {{"702"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, NoOrdersEndTheRunWithoutAskingForLevels) {
     fields.DateEdit1.setText("15/03/2019");
@@ -722,10 +731,12 @@ struct ConnectionCase {
     const char* host; // nullptr: the test server's
     const char* port; // nullptr: the test server's
     const char* password;
-    bool hostSet;     // whether the host name reached the connection
+    bool hostSet; // whether the host name reached the connection
 };
 
-void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConnectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConnectionStopTest : public RunTest, public ::testing::WithParamInterface<ConnectionCase> {};
 

@@ -13,13 +13,14 @@ struct NumericCase {
     bool rejected = false;
 };
 
-void PrintTo(const NumericCase& c, std::ostream* os) { *os << "'" << c.typed << "'"; }
+void PrintTo(const NumericCase& c, std::ostream* os) {
+    *os << "'" << c.typed << "'";
+}
 
 const NumberFormat kDotDecimal{".", ","};
 const NumberFormat kCommaDecimal{",", "."};
 
-class NumericBoxTest
-    : public ::testing::TestWithParam<std::tuple<NumberFormat, NumericCase>> {};
+class NumericBoxTest : public ::testing::TestWithParam<std::tuple<NumberFormat, NumericCase>> {};
 
 TEST_P(NumericBoxTest, TextBecomesAWholeNumber) {
     const auto& [format, c] = GetParam();
@@ -29,7 +30,8 @@ TEST_P(NumericBoxTest, TextBecomesAWholeNumber) {
             box.setText(c.typed);
             FAIL() << "accepted '" << c.typed << "'";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), std::string("'") + c.text + "' is not a valid floating point value");
+            EXPECT_EQ(e.message(),
+                      std::string("'") + c.text + "' is not a valid floating point value");
         }
         EXPECT_EQ(box.text(), "77"); // number and text kept
         EXPECT_EQ(box.asInteger(), 77);
@@ -45,20 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
     DotDecimal, NumericBoxTest,
     ::testing::Combine(
         ::testing::Values(kDotDecimal),
-        ::testing::Values(NumericCase{"1", "1", 1}, NumericCase{"0", "", 0},
-                          NumericCase{"-3", "-3", -3}, NumericCase{"", "", 0},
-                          NumericCase{"-", "", 0}, NumericCase{"  42  ", "42", 42},
-                          NumericCase{"+5", "5", 5}, NumericCase{"1,234", "1234", 1234},
-                          NumericCase{"2.4", "2", 2}, NumericCase{"2.5", "3", 3},
-                          NumericCase{"-2.5", "-3", -3}, NumericCase{"-0.4", "", 0},
-                          NumericCase{"1e3", "1000", 1000}, NumericCase{".5", "1", 1},
-                          NumericCase{"abc", "abc", 0, true},
-                          NumericCase{" abc ", "abc", 0, true},
-                          NumericCase{"1.2.3", "1.2.3", 0, true},
-                          NumericCase{"1e", "1e", 0, true}, NumericCase{"e5", "e5", 0, true},
-                          NumericCase{"--1", "--1", 0, true},
-                          NumericCase{"1e999", "1e999", 0, true},
-                          NumericCase{"0x10", "0x10", 0, true})));
+        ::testing::Values(
+            NumericCase{"1", "1", 1}, NumericCase{"0", "", 0}, NumericCase{"-3", "-3", -3},
+            NumericCase{"", "", 0}, NumericCase{"-", "", 0}, NumericCase{"  42  ", "42", 42},
+            NumericCase{"+5", "5", 5}, NumericCase{"1,234", "1234", 1234},
+            NumericCase{"2.4", "2", 2}, NumericCase{"2.5", "3", 3}, NumericCase{"-2.5", "-3", -3},
+            NumericCase{"-0.4", "", 0}, NumericCase{"1e3", "1000", 1000}, NumericCase{".5", "1", 1},
+            NumericCase{"abc", "abc", 0, true}, NumericCase{" abc ", "abc", 0, true},
+            NumericCase{"1.2.3", "1.2.3", 0, true}, NumericCase{"1e", "1e", 0, true},
+            NumericCase{"e5", "e5", 0, true}, NumericCase{"--1", "--1", 0, true},
+            NumericCase{"1e999", "1e999", 0, true}, NumericCase{"0x10", "0x10", 0, true})));
 
 INSTANTIATE_TEST_SUITE_P(
     CommaDecimal, NumericBoxTest,
@@ -113,7 +111,9 @@ struct DateCase {
     int year = 0, month = 0, day = 0; // 0: no date
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 
 class DateBoxTest : public ::testing::TestWithParam<DateCase> {};
 

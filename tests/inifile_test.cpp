@@ -20,7 +20,9 @@ struct ReadCase {
     std::optional<std::string> expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -32,29 +34,29 @@ TEST_P(IniReadTest, ReadsTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Format, IniReadTest,
-    ::testing::Values(
-        ReadCase{"plain", "[TAVREL]\nHOST=abc\n", "HOST", "abc"},
-        ReadCase{"names_ignore_case", "[tavrel]\nhost=abc\n", "HOST", "abc"},
-        ReadCase{"blanks_trimmed", "[TAVREL]\n  HOST  =  a b \t\n", "HOST", "a b"},
-        ReadCase{"first_equals_sign", "[TAVREL]\nHOST=a=b\n", "HOST", "a=b"},
-        ReadCase{"double_quotes", "[TAVREL]\nHOST=\" x y \"\n", "HOST", " x y "},
-        ReadCase{"single_quotes", "[TAVREL]\nHOST='x'\n", "HOST", "x"},
-        ReadCase{"one_pair_only", "[TAVREL]\nHOST=\"\"x\"\"\n", "HOST", "\"x\""},
-        ReadCase{"unmatched_quotes", "[TAVREL]\nHOST=\"x'\n", "HOST", "\"x'"},
-        ReadCase{"lone_quote", "[TAVREL]\nHOST=\"\n", "HOST", "\""},
-        ReadCase{"empty_quotes", "[TAVREL]\nHOST=\"\"\n", "HOST", ""},
-        ReadCase{"present_but_empty", "[TAVREL]\nHOST=\n", "HOST", ""},
-        ReadCase{"absent_key", "[TAVREL]\nBANCO=x\n", "HOST", std::nullopt},
-        ReadCase{"absent_section", "[OTHER]\nHOST=x\n", "HOST", std::nullopt},
-        ReadCase{"key_of_a_later_section", "[TAVREL]\nBANCO=x\n[OTHER]\nHOST=y\n", "HOST",
-                 std::nullopt},
-        ReadCase{"crlf", "[TAVREL]\r\nHOST=abc\r\nBANCO=x\r\n", "HOST", "abc"},
-        ReadCase{"no_final_newline", "[TAVREL]\nHOST=abc", "HOST", "abc"},
-        ReadCase{"first_of_duplicates", "[TAVREL]\nHOST=a\nHOST=b\n", "HOST", "a"},
-        ReadCase{"byte_order_mark", "\xEF\xBB\xBF[TAVREL]\nHOST=abc\n", "HOST", "abc"},
-        ReadCase{"line_without_equals", "[TAVREL]\nHOST\nHOST=x\n", "HOST", "x"},
-        ReadCase{"cut_after_2047", "[TAVREL]\nHOST=" + std::string(3000, 'h') + "\n", "HOST",
-                 std::string(2047, 'h')}),
+    ::testing::Values(ReadCase{"plain", "[TAVREL]\nHOST=abc\n", "HOST", "abc"},
+                      ReadCase{"names_ignore_case", "[tavrel]\nhost=abc\n", "HOST", "abc"},
+                      ReadCase{"blanks_trimmed", "[TAVREL]\n  HOST  =  a b \t\n", "HOST", "a b"},
+                      ReadCase{"first_equals_sign", "[TAVREL]\nHOST=a=b\n", "HOST", "a=b"},
+                      ReadCase{"double_quotes", "[TAVREL]\nHOST=\" x y \"\n", "HOST", " x y "},
+                      ReadCase{"single_quotes", "[TAVREL]\nHOST='x'\n", "HOST", "x"},
+                      ReadCase{"one_pair_only", "[TAVREL]\nHOST=\"\"x\"\"\n", "HOST", "\"x\""},
+                      ReadCase{"unmatched_quotes", "[TAVREL]\nHOST=\"x'\n", "HOST", "\"x'"},
+                      ReadCase{"lone_quote", "[TAVREL]\nHOST=\"\n", "HOST", "\""},
+                      ReadCase{"empty_quotes", "[TAVREL]\nHOST=\"\"\n", "HOST", ""},
+                      ReadCase{"present_but_empty", "[TAVREL]\nHOST=\n", "HOST", ""},
+                      ReadCase{"absent_key", "[TAVREL]\nBANCO=x\n", "HOST", std::nullopt},
+                      ReadCase{"absent_section", "[OTHER]\nHOST=x\n", "HOST", std::nullopt},
+                      ReadCase{"key_of_a_later_section", "[TAVREL]\nBANCO=x\n[OTHER]\nHOST=y\n",
+                               "HOST", std::nullopt},
+                      ReadCase{"crlf", "[TAVREL]\r\nHOST=abc\r\nBANCO=x\r\n", "HOST", "abc"},
+                      ReadCase{"no_final_newline", "[TAVREL]\nHOST=abc", "HOST", "abc"},
+                      ReadCase{"first_of_duplicates", "[TAVREL]\nHOST=a\nHOST=b\n", "HOST", "a"},
+                      ReadCase{"byte_order_mark", "\xEF\xBB\xBF[TAVREL]\nHOST=abc\n", "HOST",
+                               "abc"},
+                      ReadCase{"line_without_equals", "[TAVREL]\nHOST\nHOST=x\n", "HOST", "x"},
+                      ReadCase{"cut_after_2047", "[TAVREL]\nHOST=" + std::string(3000, 'h') + "\n",
+                               "HOST", std::string(2047, 'h')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFile, MissingFileReadsDefaults) {
@@ -85,7 +87,9 @@ struct WriteCase {
     std::string after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -105,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "; ERP\r\n[A]\r\nx = 1 \r\n[TAVREL]\r\nHOST=new\r\nBANCO=ERP\r\n[B]\r\ny=2\r\n"},
         WriteCase{"name_matched_without_case", "[tavrel]\nhost = old\n", "HOST", "new",
                   "[tavrel]\nHOST=new\n"},
-        WriteCase{"added_at_the_end_of_its_section", "[TAVREL]\nBANCO=ERP\n\n[B]\ny=2\n",
-                  "HOST", "h", "[TAVREL]\nBANCO=ERP\nHOST=h\n\n[B]\ny=2\n"},
+        WriteCase{"added_at_the_end_of_its_section", "[TAVREL]\nBANCO=ERP\n\n[B]\ny=2\n", "HOST",
+                  "h", "[TAVREL]\nBANCO=ERP\nHOST=h\n\n[B]\ny=2\n"},
         WriteCase{"section_added_at_the_end", "[A]\nx=1\n", "HOST", "h",
                   "[A]\nx=1\n[TAVREL]\nHOST=h\n"},
         WriteCase{"section_added_after_a_last_line_without_newline", "[A]\nx=1", "HOST", "h",
@@ -114,16 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"crlf_file_gets_crlf_lines", "[A]\r\nx=1\r\n", "HOST", "h",
                   "[A]\r\nx=1\r\n[TAVREL]\r\nHOST=h\r\n"},
         WriteCase{"header_only_section", "[TAVREL]", "HOST", "h", "[TAVREL]\nHOST=h\n"},
-        WriteCase{"value_kept_with_its_blanks", "[TAVREL]\nDATABASE=x\n", "DATABASE",
-                  "  /  /    ", "[TAVREL]\nDATABASE=  /  /    \n"},
+        WriteCase{"value_kept_with_its_blanks", "[TAVREL]\nDATABASE=x\n", "DATABASE", "  /  /    ",
+                  "[TAVREL]\nDATABASE=  /  /    \n"},
         WriteCase{"empty_value", "[TAVREL]\nSENHA=x\n", "SENHA", "", "[TAVREL]\nSENHA=\n"},
         WriteCase{"byte_order_mark_kept", "\xEF\xBB\xBF[TAVREL]\nHOST=a\n", "HOST", "b",
                   "\xEF\xBB\xBF[TAVREL]\nHOST=b\n"},
         WriteCase{"empty_file", "", "HOST", "h", "[TAVREL]\nHOST=h\n"},
         WriteCase{"cr_at_the_end_completed_to_crlf", "[TAVREL]\r\nBANCO=a\r", "HOST", "h",
                   "[TAVREL]\r\nBANCO=a\r\nHOST=h\r\n"},
-        WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h",
-                  "#\r\n[TAVREL]\nHOST=h\n"}),
+        WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h", "#\r\n[TAVREL]\nHOST=h\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {

@@ -3,25 +3,25 @@
 // that must stay in ERP.INI.
 #include "support/erp_data.h"
 #include "support/installed_program.h"
+#include "support/plug_puller.h"
 #include "support/private_server.h"
 #include "support/window_harness.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <thread>
 
 namespace tavrel {
 namespace {
 
 using testing::AdminConnection;
-using testing::ErpData;
 using testing::InstalledProgram;
 using testing::kHangMs;
+using testing::killTheRunsConnection;
 using testing::kStaysOpenMs;
+using testing::PlugPuller;
 using testing::PrivateServer;
 using testing::Row;
 using testing::settingsFor;
@@ -30,88 +30,14 @@ using testing::settingsText;
 using testing::TestDatabase;
 using testing::WindowUnderTest;
 
-constexpr int kLevels = 3;
-
-// orders orders of buyer 30 closed today; 30 -> 20 -> 10 -> 5; three levels;
-// one finalised row that no run may touch.
-void network(TestDatabase& db, int orders) {
-    ErpData data(db);
-    data.level(1, 10, 0);
-    data.level(2, 5, 0);
-    data.level(3, 2.5, 1);
-    data.group(1, "S");
-    data.product(100, 1);
-    data.member(5, std::nullopt);
-    data.member(10, 5);
-    data.member(20, 10);
-    data.member(30, 20);
-    std::string values;
-    std::string items;
-    for (int k = 0; k < orders; ++k) {
-        const std::string code = std::to_string(1000 + k);
-        values += (k ? "," : "") + std::string("(") + code +
-                  ", 30, 'F', current_date, current_date, 50, 1, 1, 1, 800)";
-        items += (k ? "," : "") + std::string("(") + code + ", 100, 800, 20)";
-    }
-    db.exec("insert into pedido(codigo, cliente, status, data, data_encerrado, perccomissao, "
-            "forma_pagto, condicao, tipomovimento, soma) values" + values);
-    db.exec("insert into items_pedido(pedido, produto, total, juroscheque) values" + items);
-    data.commission(1, 1050, 10, "F", 2, 123.45);
-}
-
-void expectOnePendingRowPerKey(TestDatabase& db, int orders) {
-    EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"),
-              std::to_string(orders * kLevels - 1));
-    EXPECT_EQ(db.value("select count(*) from (select count(*) as n from comissao_clie group by "
-                       "empresa, movimento, cliente, tipo having n > 1) as doubled"),
-              "0");
-    EXPECT_EQ(db.rows("select movimento, cliente, comissao from comissao_clie where status = 'F'"),
-              (std::vector<Row>{{"1050", "10", "123.45"}}));
-}
-
-// Calls pullThePlug, with the watching session, once the run has written some rows.
-class PlugPuller {
-public:
-    PlugPuller(const std::string& database, std::function<void(AdminConnection&)> pullThePlug)
-        : thread_([this, database, pull = std::move(pullThePlug)] {
-              AdminConnection watch(database);
-              while (!done_) {
-                  if (std::stoi(watch.value("select count(*) from comissao_clie")) >= 60) {
-                      pull(watch);
-                      pulled_ = true;
-                      return;
-                  }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          }) {}
-    ~PlugPuller() {
-        done_ = true;
-        thread_.join();
-    }
-    bool pulled() const { return pulled_; }
-
-private:
-    std::atomic<bool> done_{false};
-    std::atomic<bool> pulled_{false};
-    std::thread thread_;
-};
-
-// The server drops the run's session: the one on the database that is neither
-// the watcher's nor the test's own.
-void killTheRunsConnection(AdminConnection& watch, TestDatabase& db) {
-    const auto sessions = watch.rows(
-        "select id from information_schema.processlist where db = '" + db.name() +
-        "' and id <> connection_id() and id <> " + std::to_string(db.admin().threadId()));
-    ASSERT_EQ(sessions.size(), 1u);
-    watch.exec("kill connection " + sessions[0][0].value_or("0"));
-}
-
 struct PlugCase {
     const char* name;
     bool killServer; // else the server drops the run's connection
 };
 
-void PrintTo(const PlugCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlugCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MidRunTest : public ::testing::TestWithParam<PlugCase> {};
 
@@ -122,7 +48,7 @@ TEST_P(MidRunTest, TheErrorBoxSaysWhyAndTheNextRunCompletes) {
     }
     constexpr int kOrders = 200;
     TestDatabase db;
-    network(db, kOrders);
+    testing::insertChainNetwork(db, kOrders, "current_date");
     {
         WindowUnderTest window(settingsText(settingsFor(db)));
         {
@@ -160,7 +86,7 @@ TEST_P(MidRunTest, TheErrorBoxSaysWhyAndTheNextRunCompletes) {
     rerun.process().start();
     ASSERT_TRUE(rerun.process().waitForFinished(kHangMs)) << rerun.output();
     EXPECT_EQ(rerun.process().exitCode(), 0);
-    expectOnePendingRowPerKey(db, kOrders);
+    testing::expectOnePendingRowPerKey(db, kOrders);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MidRunTest,
@@ -172,7 +98,7 @@ TEST(ProgramFaults, TheProgramDoesNotCrashWhenItsServerDies) {
     PrivateServer server;
     constexpr int kOrders = 200;
     TestDatabase db;
-    network(db, kOrders);
+    testing::insertChainNetwork(db, kOrders, "current_date");
     InstalledProgram program(settingsText(settingsFor(db)));
     {
         PlugPuller puller(db.name(), [&](AdminConnection&) { server.kill(); });
@@ -196,13 +122,13 @@ TEST(ProgramFaults, TheProgramDoesNotCrashWhenItsServerDies) {
     ASSERT_TRUE(rerun.process().waitForFinished(kHangMs)) << rerun.output();
     EXPECT_EQ(rerun.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(rerun.process().exitCode(), 0);
-    expectOnePendingRowPerKey(db, kOrders);
+    testing::expectOnePendingRowPerKey(db, kOrders);
 }
 
 TEST(ProgramFaults, TwoProgramsStartedTogetherLeaveOnePendingRowPerKey) {
     constexpr int kOrders = 300;
     TestDatabase db;
-    network(db, kOrders);
+    testing::insertChainNetwork(db, kOrders, "current_date");
     InstalledProgram first(settingsText(settingsFor(db)));
     InstalledProgram second(settingsText(settingsFor(db)));
     first.process().start();
@@ -211,16 +137,16 @@ TEST(ProgramFaults, TwoProgramsStartedTogetherLeaveOnePendingRowPerKey) {
     ASSERT_TRUE(second.process().waitForFinished(kHangMs)) << second.output();
     EXPECT_EQ(first.process().exitCode(), 0);
     EXPECT_EQ(second.process().exitCode(), 0);
-    expectOnePendingRowPerKey(db, kOrders);
+    testing::expectOnePendingRowPerKey(db, kOrders);
 }
 
 class PasswordTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tavrel::network(db, 3);
+        testing::insertChainNetwork(db, 3, "current_date");
         AdminConnection admin;
-        admin.exec("create user if not exists '" + db.name() + "'@'%' identified by '" +
-                   kPassword + "'");
+        admin.exec("create user if not exists '" + db.name() + "'@'%' identified by '" + kPassword +
+                   "'");
         admin.exec("grant all on " + db.name() + ".* to '" + db.name() + "'@'%'");
         settings = settingsFor(db);
         testing::setKey(settings, "USUARIO", db.name());

@@ -21,7 +21,8 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-const std::string kOriginal = "[ERP]\nVERSAO=5.1\n[TAVREL]\nHOST=old\nBANCO=erp\n[FISCAL]\nSERIE=1\n";
+const std::string kOriginal =
+    "[ERP]\nVERSAO=5.1\n[TAVREL]\nHOST=old\nBANCO=erp\n[FISCAL]\nSERIE=1\n";
 
 // A small file system of its own at dir, in a mount namespace of this test
 // process, so that nothing stays mounted whatever happens to the test.
@@ -123,9 +124,10 @@ TEST(SettingsFaults, WhatTheErpWritesBetweenLoadAndSaveSurvives) {
                     "SERIE=2\n[NOVA]\nA=1\n");
     fields.host.setText("new");
     SaveSettings(fields, path);
-    EXPECT_EQ(readFile(path), "[ERP]\nVERSAO=5.2\nULTIMO=x\n[TAVREL]\nHOST=new\nBANCO=erp\n"
-                              "PORTA=3306\nUSUARIO=oper\nSENHA=\nEMPRESA=1\nUSUARIO_COMISSAO=\n"
-                              "DATABASE=  /  /    \nTIPOMOVIMENTO=0\n[FISCAL]\nSERIE=2\n[NOVA]\nA=1\n");
+    EXPECT_EQ(readFile(path),
+              "[ERP]\nVERSAO=5.2\nULTIMO=x\n[TAVREL]\nHOST=new\nBANCO=erp\n"
+              "PORTA=3306\nUSUARIO=oper\nSENHA=\nEMPRESA=1\nUSUARIO_COMISSAO=\n"
+              "DATABASE=  /  /    \nTIPOMOVIMENTO=0\n[FISCAL]\nSERIE=2\n[NOVA]\nA=1\n");
 }
 
 } // namespace

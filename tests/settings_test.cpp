@@ -57,7 +57,9 @@ struct RoundTripCase {
     std::string written; // the key's line after the next save
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -136,11 +138,12 @@ TEST(Settings, SaveLeavesEveryOtherLineAlone) {
     WindowFields fields;
     loadAsTheWindowDoes(fields, path);
     SaveSettings(fields, path);
-    EXPECT_EQ(readFile(path), head +
-                                  "[TAVREL]\r\nHOST=a\r\nEXTRA=keep me\r\nBANCO=ERP\r\n"
-                                  "PORTA=3306\r\nUSUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\n"
-                                  "USUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n" +
-                                  tail);
+    EXPECT_EQ(readFile(path),
+              head +
+                  "[TAVREL]\r\nHOST=a\r\nEXTRA=keep me\r\nBANCO=ERP\r\n"
+                  "PORTA=3306\r\nUSUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\n"
+                  "USUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n" +
+                  tail);
 }
 
 TEST(Settings, AFailedWriteNamesTheFile) {

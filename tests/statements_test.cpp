@@ -47,13 +47,16 @@ struct OrderCase {
     std::string expected;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OrderStatementTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(OrderStatementTest, JoinsItsPieces) {
     const OrderCase& c = GetParam();
-    const std::string filter = c.month ? orderMonthFilter() : orderDayFilter(*encodeDate(2019, 5, 10));
+    const std::string filter =
+        c.month ? orderMonthFilter() : orderDayFilter(*encodeDate(2019, 5, 10));
     EXPECT_EQ(orderStatement(filter, c.movementType), c.expected);
 }
 
@@ -102,9 +105,9 @@ TEST(Statements, BuyerCheck) {
 
 TEST(Statements, SponsorLookup) {
     const DateTime day = *encodeDate(2019, 3, 15);
-    EXPECT_EQ(sponsorLookupStatement(-20, day, day),
-              kSponsorHead + "'2019-03-15'" + kUpTo + "'2019-03-15'" + kTotal + kFromCliente +
-                  kSelfJoin + kWhereMember + "-20");
+    EXPECT_EQ(sponsorLookupStatement(-20, day, day), kSponsorHead + "'2019-03-15'" + kUpTo +
+                                                         "'2019-03-15'" + kTotal + kFromCliente +
+                                                         kSelfJoin + kWhereMember + "-20");
 }
 
 TEST(Statements, FinalisedRowCheckAndPendingRowDeletion) {

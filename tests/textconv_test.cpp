@@ -11,12 +11,15 @@ struct IntegerCase {
     std::optional<int> value;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 
 class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ParseIntegerTest, ReadsWholeNumbers) {
-    EXPECT_EQ(parseInteger(GetParam().text), GetParam().value) << "text: '" << GetParam().text << "'";
+    EXPECT_EQ(parseInteger(GetParam().text), GetParam().value)
+        << "text: '" << GetParam().text << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(

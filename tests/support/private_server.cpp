@@ -28,7 +28,9 @@ PrivateServer::~PrivateServer() {
     }
 }
 
-void PrivateServer::kill() { ::kill(testServer().pid, SIGKILL); }
+void PrivateServer::kill() {
+    ::kill(testServer().pid, SIGKILL);
+}
 
 void PrivateServer::restart() {
     run("restart");

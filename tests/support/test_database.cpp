@@ -54,9 +54,13 @@ ServerInfo& serverInfo() {
 }
 } // namespace
 
-const ServerInfo& testServer() { return serverInfo(); }
+const ServerInfo& testServer() {
+    return serverInfo();
+}
 
-void reloadTestServer() { serverInfo() = readServerInfo(); }
+void reloadTestServer() {
+    serverInfo() = readServerInfo();
+}
 
 AdminConnection::AdminConnection(const std::string& database) {
     const ServerInfo& server = testServer();
@@ -71,7 +75,9 @@ AdminConnection::AdminConnection(const std::string& database) {
     }
 }
 
-AdminConnection::~AdminConnection() { mysql_close(mysql_); }
+AdminConnection::~AdminConnection() {
+    mysql_close(mysql_);
+}
 
 void AdminConnection::exec(const std::string& sql) {
     if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
@@ -118,7 +124,9 @@ std::string AdminConnection::value(const std::string& sql) {
     return result[0][0].value_or("");
 }
 
-unsigned long AdminConnection::threadId() { return mysql_thread_id(mysql_); }
+unsigned long AdminConnection::threadId() {
+    return mysql_thread_id(mysql_);
+}
 
 TestDatabase::TestDatabase(bool withSchema) {
     static std::atomic<int> counter{0};
