@@ -82,20 +82,22 @@ Server::Server(const ServerAddress& address, bool localInfile) {
         const unsigned int on = 1;
         mysql_optionsv(mysql_, MYSQL_OPT_LOCAL_INFILE, &on);
     }
-    if (mysql_real_connect(mysql_, address.host.c_str(), address.user.c_str(),
-                           address.password.c_str(),
-                           address.database.empty() ? nullptr : address.database.c_str(),
-                           address.port, address.socket.empty() ? nullptr : address.socket.c_str(),
-                           0) == nullptr) {
+    if (mysql_real_connect(
+            mysql_, address.host.c_str(), address.user.c_str(), address.password.c_str(),
+            address.database.empty() ? nullptr : address.database.c_str(), address.port,
+            address.socket.empty() ? nullptr : address.socket.c_str(), 0) == nullptr) {
         die("cannot connect to the benchmark server: " + std::string(mysql_error(mysql_)));
     }
 }
 
-Server::~Server() { mysql_close(mysql_); }
+Server::~Server() {
+    mysql_close(mysql_);
+}
 
 void Server::exec(const std::string& sql) {
     if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        die("statement failed: " + std::string(mysql_error(mysql_)) + "\n  in: " + sql.substr(0, 300));
+        die("statement failed: " + std::string(mysql_error(mysql_)) +
+            "\n  in: " + sql.substr(0, 300));
     }
     if (MYSQL_RES* result = mysql_store_result(mysql_)) {
         mysql_free_result(result);
@@ -104,7 +106,8 @@ void Server::exec(const std::string& sql) {
 
 std::string Server::value(const std::string& sql) {
     if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        die("statement failed: " + std::string(mysql_error(mysql_)) + "\n  in: " + sql.substr(0, 300));
+        die("statement failed: " + std::string(mysql_error(mysql_)) +
+            "\n  in: " + sql.substr(0, 300));
     }
     MYSQL_RES* result = mysql_store_result(mysql_);
     std::string text;

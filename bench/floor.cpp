@@ -34,7 +34,9 @@ struct LogEntry {
     std::string argument;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "yymmdd hh:mm:ss\t   Id Command\tArgument" or "\t\t   Id Command\tArgument";
 // anything else continues the argument of the entry before it.
@@ -165,8 +167,8 @@ int run(const Options& options) {
     for (const std::string_view sql : statements) {
         const auto sent = byKind ? std::chrono::steady_clock::now() : begin;
         if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
-            die("statement failed: " + std::string(mysql_error(mysql)) + "\n  in: " +
-                std::string(sql.substr(0, 300)));
+            die("statement failed: " + std::string(mysql_error(mysql)) +
+                "\n  in: " + std::string(sql.substr(0, 300)));
         }
         if (MYSQL_RES* result = mysql_store_result(mysql)) {
             mysql_free_result(result);
@@ -203,7 +205,8 @@ int main(int argc, char** argv) {
         return run(options);
     }
     std::fputs("usage: tavrel-bench-floor extract --log FILE --user USER --out FILE\n"
-               "       tavrel-bench-floor run --statements FILE [--by-kind] [--host H --port P | --socket S]\n"
+               "       tavrel-bench-floor run --statements FILE [--by-kind] [--host H --port P | "
+               "--socket S]\n"
                "                              [--user U --password W --database DB]\n",
                stderr);
     return 2;

@@ -166,7 +166,8 @@ private:
         firstColumn_ = false;
     }
     void flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        if (!buffer_.empty() &&
+            std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
             die("cannot write " + path_);
         }
         buffer_.clear();
@@ -177,7 +178,8 @@ private:
         if (rows_ > 0) {
             server_.exec("LOAD DATA LOCAL INFILE '" + path_ + "' INTO TABLE " + table_ +
                          " CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\'"
-                         " LINES TERMINATED BY '\\n' (" + columns_ + ")");
+                         " LINES TERMINATED BY '\\n' (" +
+                         columns_ + ")");
         }
         rows_ = 0;
         open();
@@ -258,8 +260,8 @@ private:
 
     void levelsGroupsProducts() {
         // Per cent and fixed levels mixed; the mode of the fourth is NULL.
-        static const Level pattern[] = {{1, 1000, 0}, {2, 500, 0}, {3, 250, 1}, {4, 200, -1},
-                                        {5, 100, 1}};
+        static const Level pattern[] = {
+            {1, 1000, 0}, {2, 500, 0}, {3, 250, 1}, {4, 200, -1}, {5, 100, 1}};
         TableFile levels(server_, p_.workDirectory, "nivel_comissao",
                          "nivel, percentual, comissaoporvalor");
         for (int i = 0; i < p_.levels; ++i) {
@@ -370,7 +372,12 @@ private:
             }
             const long long quantity = random_.between(1, 5);
             const long long line = quantity * unit;
-            file.integer(++itemCode_).integer(order).integer(product).integer(quantity).money(unit).money(line);
+            file.integer(++itemCode_)
+                .integer(order)
+                .integer(product)
+                .integer(quantity)
+                .money(unit)
+                .money(line);
             const std::uint64_t kind = random_.next() % 100;
             if (kind < 85) {
                 file.money(0);
@@ -389,10 +396,22 @@ private:
 
     void commissionRow(TableFile& file, long long order, DateTime closed, int sponsor,
                        const Level& level, long long base, const char* status) {
-        const long long commission = level.mode == 1 ? level.percentual : base * level.percentual / 10000;
-        file.integer(1).integer(kCompany).date(closed + 1).date(closed).integer(order).text("PEDIDO")
-            .integer(sponsor).money(base).money(commission).money(level.percentual).text(status)
-            .text("S").integer(level.nivel).endRow();
+        const long long commission =
+            level.mode == 1 ? level.percentual : base * level.percentual / 10000;
+        file.integer(1)
+            .integer(kCompany)
+            .date(closed + 1)
+            .date(closed)
+            .integer(order)
+            .text("PEDIDO")
+            .integer(sponsor)
+            .money(base)
+            .money(commission)
+            .money(level.percentual)
+            .text(status)
+            .text("S")
+            .integer(level.nivel)
+            .endRow();
     }
 
     void orders() {
@@ -429,7 +448,8 @@ private:
             const DateTime closed = p_.day - static_cast<double>(random_.between(1, 730));
             const DateTime placed = closed - static_cast<double>(random_.between(0, 5));
             const long long percent = percents[random_.next() % 6];
-            const long long base = order(code, buyer, status, placed, *status == 'F' ? closed : 0, percent);
+            const long long base =
+                order(code, buyer, status, placed, *status == 'F' ? closed : 0, percent);
             // Earlier runs paid commission on part of the history.
             if (*status == 'F' && base > 0 && random_.percent(20)) {
                 int member = buyer;
@@ -449,15 +469,17 @@ private:
         for (long long code = first; code < first + p_.orders; ++code) {
             const int buyer = randomMember();
             const long long percent = percents[random_.next() % 6];
-            const long long base = order(code, buyer, "F", p_.day - static_cast<double>(random_.between(0, 3)),
-                                         p_.day, percent);
+            const long long base =
+                order(code, buyer, "F", p_.day - static_cast<double>(random_.between(0, 3)), p_.day,
+                      percent);
             const bool pending = random_.percent(10);
             const bool finalised = random_.percent(3);
             if (base <= 0 || (!pending && !finalised)) {
                 continue;
             }
             int member = buyer;
-            const std::size_t deepest = static_cast<std::size_t>(random_.between(1, static_cast<long long>(levels_.size())));
+            const std::size_t deepest = static_cast<std::size_t>(
+                random_.between(1, static_cast<long long>(levels_.size())));
             const std::size_t finalisedLevel = static_cast<std::size_t>(random_.between(0, 1));
             for (std::size_t l = 0; l < deepest; ++l) {
                 member = sponsor_[static_cast<std::size_t>(member)];

@@ -49,9 +49,9 @@ std::optional<DateTime> encodeDate(int year, int month, int day) {
     if (!isValidCivilDate(year, month, day)) {
         return std::nullopt;
     }
-    return static_cast<DateTime>(daysFromCivil(year, static_cast<unsigned>(month),
-                                               static_cast<unsigned>(day)) +
-                                 kUnixEpochOffset);
+    return static_cast<DateTime>(
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kUnixEpochOffset);
 }
 
 DateTime withTimeOfDay(DateTime date, int hour, int minute, int second, int microsecond) {

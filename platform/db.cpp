@@ -50,7 +50,9 @@ private:
 
 Connection::Connection() = default;
 
-Connection::~Connection() { disconnect(); }
+Connection::~Connection() {
+    disconnect();
+}
 
 void Connection::setPort(int port) {
     if (port < 0 || port > 65535) {
@@ -91,7 +93,9 @@ void Connection::disconnect() {
     handle_ = nullptr;
 }
 
-unsigned long Connection::threadId() const { return mysql_thread_id(handle()); }
+unsigned long Connection::threadId() const {
+    return mysql_thread_id(handle());
+}
 
 MYSQL* Connection::handle() const {
     if (handle_ == nullptr) {
@@ -100,7 +104,9 @@ MYSQL* Connection::handle() const {
     return handle_;
 }
 
-void Connection::fail() const { throw DatabaseError(mysql_errno(handle_), mysql_error(handle_)); }
+void Connection::fail() const {
+    throw DatabaseError(mysql_errno(handle_), mysql_error(handle_));
+}
 
 Connection::PreparedStatement& Connection::prepared(const std::string& text) {
     for (const auto& statement : prepared_) {
@@ -114,7 +120,9 @@ Connection::PreparedStatement& Connection::prepared(const std::string& text) {
 
 // --------------------------------------------------------------------- field
 
-std::string Field::asString() const { return std::string(view()); }
+std::string Field::asString() const {
+    return std::string(view());
+}
 
 int Field::asInteger() const {
     const std::string_view text = view();
@@ -234,7 +242,9 @@ std::size_t skippable(std::string_view text, std::size_t i) {
 
 Query::Query(Connection& connection) : connection_(connection) {}
 
-Query::~Query() { close(); }
+Query::~Query() {
+    close();
+}
 
 void Query::setSql(std::string text) {
     close();
@@ -331,7 +341,9 @@ void Query::close() {
     lengths_ = nullptr;
 }
 
-bool Query::isEmpty() const { return result_ == nullptr || mysql_num_rows(result_) == 0; }
+bool Query::isEmpty() const {
+    return result_ == nullptr || mysql_num_rows(result_) == 0;
+}
 
 int Query::recordCount() const {
     return result_ == nullptr ? 0 : static_cast<int>(mysql_num_rows(result_));
@@ -359,7 +371,9 @@ void Query::next() {
     }
 }
 
-bool Query::eof() const { return row_ == nullptr; }
+bool Query::eof() const {
+    return row_ == nullptr;
+}
 
 Field Query::field(std::string_view name) const {
     for (std::size_t k = 0; k < columnNames_.size(); ++k) {

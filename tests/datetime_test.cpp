@@ -32,12 +32,10 @@ TEST_P(DateSerialTest, EncodesDecodesAndFormats) {
 INSTANTIATE_TEST_SUITE_P(Days, DateSerialTest,
                          ::testing::Values(DayCase{1899, 12, 30, 0}, DayCase{1899, 12, 31, 1},
                                            DayCase{1900, 1, 1, 2}, DayCase{1900, 3, 1, 61},
-                                           DayCase{2000, 2, 29, 36585},
-                                           DayCase{2019, 3, 15, 43539},
+                                           DayCase{2000, 2, 29, 36585}, DayCase{2019, 3, 15, 43539},
                                            DayCase{2019, 5, 10, 43595},
                                            DayCase{2024, 12, 31, 45657},
-                                           DayCase{1800, 1, 1, -36522},
-                                           DayCase{1, 1, 1, -693593},
+                                           DayCase{1800, 1, 1, -36522}, DayCase{1, 1, 1, -693593},
                                            DayCase{9999, 12, 31, 2958465}));
 
 TEST(DateTime, RejectsDaysThatDoNotExist) {

@@ -8,8 +8,8 @@
 namespace tavrel {
 namespace {
 
-using testing::testServer;
 using testing::TestDatabase;
+using testing::testServer;
 
 class QueryTest : public ::testing::Test {
 protected:
@@ -96,7 +96,8 @@ TEST_F(QueryTest, SeveralQueriesStayOpenOnTheOneConnection) {
         fields.Qaux.setSql("select count(*) from t where id <= " +
                            std::to_string(fields.Query.field("id").asInteger()));
         fields.Qaux.open();
-        seen.emplace_back(fields.Query1.field("id").asInteger(), fields.Qaux.firstField().asInteger());
+        seen.emplace_back(fields.Query1.field("id").asInteger(),
+                          fields.Qaux.firstField().asInteger());
         fields.Query.next();
         fields.Query1.next();
     }
@@ -162,7 +163,8 @@ TEST_F(QueryTest, UnsetParametersAreNull) {
     insert.setSql("insert into t(id, s) values(:id, :s)");
     insert.setParamInteger("id", 20);
     insert.execSql();
-    EXPECT_EQ(db.rows("select s from t where id = 20"), (std::vector<testing::Row>{{std::nullopt}}));
+    EXPECT_EQ(db.rows("select s from t where id = 20"),
+              (std::vector<testing::Row>{{std::nullopt}}));
 }
 
 TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
@@ -197,7 +199,9 @@ struct ConnectCase {
     const char* messagePart;
 };
 
-void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConnectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConnectFailureTest : public ::testing::TestWithParam<ConnectCase> {};
 
