@@ -129,22 +129,25 @@ int Field::asInteger() const {
     if (text.empty()) {
         return 0;
     }
+    const auto outOfRange = [&] {
+        return Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
+                         "' is out of range for a whole number");
+    };
     long long whole = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (ec == std::errc() && end == text.data() + text.size()) {
         if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
-            throw Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
-                            "' is out of range for a whole number");
+            throw outOfRange();
         }
         return static_cast<int>(whole);
     }
     // A decimal or floating column read as a whole number drops its fraction.
-    const double real = asFloat();
-    if (!(std::fabs(real) < 2147483648.0)) {
-        throw Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
-                        "' is out of range for a whole number");
+    const double truncated = std::trunc(asFloat());
+    if (!(truncated >= std::numeric_limits<int>::min() &&
+          truncated <= std::numeric_limits<int>::max())) {
+        throw outOfRange();
     }
-    return static_cast<int>(std::trunc(real));
+    return static_cast<int>(truncated);
 }
 
 double Field::asFloat() const {
