@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/run_lock.h"
 #include "erp/statements.h"
 #include "platform/exception.h"
 #include "platform/textconv.h"
@@ -20,39 +21,6 @@ public:
 
 private:
     Query& query_;
-};
-
-// Two runs on one database at once could interleave their statements for the
-// same order and sponsor (both deletions before either insert) and leave two
-// pending rows behind. So runs take turns: each holds a server-side named lock
-// for its database from before the order statement until it returns, and a
-// second run waits for the first. The lock goes with the session, so a run
-// that dies releases it too.
-class RunLock {
-public:
-    explicit RunLock(Connection& con) : query_(con) {
-        query_.setSql("select get_lock(" + std::string(kName) + ", 31536000) as taken");
-        query_.open();
-        const bool taken = query_.field("taken").asInteger() == 1;
-        query_.close();
-        if (!taken) {
-            throw Exception("The commission run could not take its lock on the database");
-        }
-    }
-    ~RunLock() {
-        try {
-            query_.setSql("do release_lock(" + std::string(kName) + ")");
-            query_.execSql();
-        } catch (const Exception&) {
-            // A lost session has released the lock already.
-        }
-    }
-    RunLock(const RunLock&) = delete;
-    RunLock& operator=(const RunLock&) = delete;
-
-private:
-    static constexpr const char* kName = "concat('tavrel.', left(coalesce(database(), ''), 57))";
-    Query query_;
 };
 
 } // namespace
