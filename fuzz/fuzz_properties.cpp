@@ -4,8 +4,10 @@
 #include "fields/numericbox.h"
 #include "platform/exception.h"
 #include "platform/inifile.h"
+#include "platform/named_parameters.h"
 #include "platform/textconv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +239,34 @@ void checkDateText(const std::uint8_t* data, std::size_t size) {
     }
     box.normalize();
     check(box.text() == text, "normalising twice changed the text");
+}
+
+void checkNamedParameters(const std::uint8_t* data, std::size_t size) {
+    const std::string sql(reinterpret_cast<const char*>(data), size);
+    const NamedParameters parsed = parseNamedParameters(sql);
+    if (parsed.names.empty()) {
+        check(parsed.order.empty() && parsed.text.empty(), "placeholders without names");
+        return;
+    }
+    std::size_t namesLength = 0;
+    for (const std::size_t index : parsed.order) {
+        check(index < parsed.names.size(), "a placeholder without its name");
+        namesLength += 1 + parsed.names[index].size();
+    }
+    for (std::size_t k = 0; k < parsed.names.size(); ++k) {
+        const std::string& name = parsed.names[k];
+        check(!name.empty(), "an empty name");
+        check(std::find(parsed.order.begin(), parsed.order.end(), k) != parsed.order.end(),
+              "a name without a placeholder");
+        check(sql.find(":" + name) != std::string::npos, "a name the text does not hold");
+    }
+    check(parsed.text.size() + namesLength == sql.size() + parsed.order.size(),
+          "the text lost more than the parameters' names");
+    const auto marks = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '?'));
+    };
+    check(marks(parsed.text) == marks(sql) + parsed.order.size(), "not one mark per parameter");
+    check(parseNamedParameters(parsed.text).names.empty(), "the sent text holds a parameter");
 }
 
 } // namespace tavrel::fuzz

@@ -20,4 +20,9 @@ void checkNumericText(const std::uint8_t* data, std::size_t size);
 // empty box, its date agrees, and normalising again changes nothing.
 void checkDateText(const std::uint8_t* data, std::size_t size);
 
+// Named parameters: every placeholder stands for one name of the list, the
+// text loses exactly the parameters' names, and the text sent to the server
+// holds no parameter of its own.
+void checkNamedParameters(const std::uint8_t* data, std::size_t size);
+
 } // namespace tavrel::fuzz

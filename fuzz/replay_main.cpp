@@ -1,6 +1,6 @@
 // Runs a fuzz property over saved inputs (the seed corpus and every input that
 // once broke a property), so that the regular build checks them too.
-//   fuzz_replay ini|numeric|date PATH...   (files or directories)
+//   fuzz_replay ini|numeric|date|params PATH...   (files or directories)
 #include "fuzz/fuzz_properties.h"
 
 #include <cstdio>
@@ -26,7 +26,7 @@ int replay(Property property, const std::filesystem::path& file) {
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ini|numeric|date PATH...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ini|numeric|date|params PATH...\n", argv[0]);
         return 2;
     }
     Property property = nullptr;
@@ -36,6 +36,8 @@ int main(int argc, char* argv[]) {
         property = tavrel::fuzz::checkNumericText;
     } else if (std::strcmp(argv[1], "date") == 0) {
         property = tavrel::fuzz::checkDateText;
+    } else if (std::strcmp(argv[1], "params") == 0) {
+        property = tavrel::fuzz::checkNamedParameters;
     } else {
         std::fprintf(stderr, "unknown property %s\n", argv[1]);
         return 2;

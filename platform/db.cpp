@@ -1,6 +1,7 @@
 #include "platform/db.h"
 
 #include "platform/exception.h"
+#include "platform/named_parameters.h"
 #include "platform/textconv.h"
 
 #include <mysql.h>
@@ -14,37 +15,62 @@
 
 namespace tavrel {
 
+// ------------------------------------------------------------------ handles
+
+void CloseConnection::operator()(MYSQL* mysql) const noexcept {
+    mysql_close(mysql);
+}
+
+void FreeResult::operator()(MYSQL_RES* result) const noexcept {
+    mysql_free_result(result);
+}
+
+namespace {
+
+struct CloseStatement {
+    void operator()(MYSQL_STMT* stmt) const noexcept { mysql_stmt_close(stmt); }
+};
+
+// Every failure of the client library or the server leaves as a DatabaseError
+// with the library's code and message, taken before the handle is released.
+[[noreturn]] void raise(MYSQL* mysql) {
+    throw DatabaseError(mysql_errno(mysql), mysql_error(mysql));
+}
+
+[[noreturn]] void raise(MYSQL_STMT* stmt) {
+    throw DatabaseError(mysql_stmt_errno(stmt), mysql_stmt_error(stmt));
+}
+
+// The library's calls return 0 on success.
+template <typename Handle> void check(int status, Handle* handle) {
+    if (status != 0) {
+        raise(handle);
+    }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- connection
 
 class Connection::PreparedStatement {
 public:
-    PreparedStatement(MYSQL* mysql, std::string text) : text_(std::move(text)) {
-        stmt_ = mysql_stmt_init(mysql);
+    PreparedStatement(MYSQL* mysql, std::string text)
+        : text_(std::move(text)), stmt_(mysql_stmt_init(mysql)) {
         if (stmt_ == nullptr) {
-            throw DatabaseError(mysql_errno(mysql), mysql_error(mysql));
+            raise(mysql);
         }
-        if (mysql_stmt_prepare(stmt_, text_.data(), text_.size()) != 0) {
-            DatabaseError error(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
-            mysql_stmt_close(stmt_);
-            throw error;
-        }
+        check(mysql_stmt_prepare(stmt_.get(), text_.data(), text_.size()), stmt_.get());
     }
-    ~PreparedStatement() { mysql_stmt_close(stmt_); }
-    PreparedStatement(const PreparedStatement&) = delete;
-    PreparedStatement& operator=(const PreparedStatement&) = delete;
 
     const std::string& text() const { return text_; }
-    MYSQL_STMT* get() const { return stmt_; }
+    MYSQL_STMT* get() const { return stmt_.get(); }
     // The bound values of the next execution; kept so that each row does not
     // allocate them anew.
     std::vector<MYSQL_BIND>& binds() { return binds_; }
-    [[noreturn]] void fail() const {
-        throw DatabaseError(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
-    }
 
 private:
     std::string text_;
-    MYSQL_STMT* stmt_ = nullptr;
+    std::unique_ptr<MYSQL_STMT, CloseStatement> stmt_;
     std::vector<MYSQL_BIND> binds_;
 };
 
@@ -63,25 +89,19 @@ void Connection::setPort(int port) {
 
 void Connection::connect() {
     disconnect();
-    MYSQL* mysql = mysql_init(nullptr);
+    std::unique_ptr<MYSQL, CloseConnection> mysql(mysql_init(nullptr));
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
     }
-    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
-    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (mysql_real_connect(mysql, host_.c_str(), user_.c_str(), password_.c_str(),
+    mysql_optionsv(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
+    mysql_optionsv(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password_.c_str(),
                            database_.c_str(), static_cast<unsigned int>(port_), nullptr,
                            0) == nullptr) {
-        DatabaseError error(mysql_errno(mysql), mysql_error(mysql));
-        mysql_close(mysql);
-        throw error;
+        raise(mysql.get());
     }
-    if (mysql_autocommit(mysql, 1) != 0) {
-        DatabaseError error(mysql_errno(mysql), mysql_error(mysql));
-        mysql_close(mysql);
-        throw error;
-    }
-    handle_ = mysql;
+    check(mysql_autocommit(mysql.get(), 1), mysql.get());
+    handle_ = std::move(mysql);
 }
 
 void Connection::disconnect() {
@@ -89,8 +109,7 @@ void Connection::disconnect() {
         return;
     }
     prepared_.clear(); // statements belong to the session being closed
-    mysql_close(handle_);
-    handle_ = nullptr;
+    handle_.reset();
 }
 
 unsigned long Connection::threadId() const {
@@ -101,11 +120,7 @@ MYSQL* Connection::handle() const {
     if (handle_ == nullptr) {
         throw Exception("Not connected to the database");
     }
-    return handle_;
-}
-
-void Connection::fail() const {
-    throw DatabaseError(mysql_errno(handle_), mysql_error(handle_));
+    return handle_.get();
 }
 
 Connection::PreparedStatement& Connection::prepared(const std::string& text) {
@@ -204,45 +219,6 @@ struct Query::Param {
     unsigned long textLength = 0;
 };
 
-namespace {
-
-bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// Length of the quoted literal or comment that starts at text[i], 0 if none.
-std::size_t skippable(std::string_view text, std::size_t i) {
-    const char c = text[i];
-    if (c == '\'' || c == '"' || c == '`') {
-        std::size_t k = i + 1;
-        while (k < text.size()) {
-            if (text[k] == '\\' && c != '`') {
-                k += 2;
-            } else if (text[k] == c) {
-                if (k + 1 < text.size() && text[k + 1] == c) {
-                    k += 2;
-                } else {
-                    return k + 1 - i;
-                }
-            } else {
-                ++k;
-            }
-        }
-        return text.size() - i;
-    }
-    if (c == '#' || (c == '-' && text.substr(i, 3) == "-- ")) {
-        const std::size_t end = text.find('\n', i);
-        return (end == std::string_view::npos ? text.size() : end) - i;
-    }
-    if (c == '/' && text.substr(i, 2) == "/*") {
-        const std::size_t end = text.find("*/", i + 2);
-        return (end == std::string_view::npos ? text.size() : end + 2) - i;
-    }
-    return 0;
-}
-
-} // namespace
-
 Query::Query(Connection& connection) : connection_(connection) {}
 
 Query::~Query() {
@@ -261,51 +237,13 @@ void Query::setSql(std::string text) {
     }
     sql_ = std::move(text);
     params_.clear();
-    paramOrder_.clear();
-    preparedText_.clear();
-    // Only a colon can start a parameter; most statements have none.
-    if (sql_.find(':') == std::string::npos) {
-        return;
+    NamedParameters parsed = parseNamedParameters(sql_);
+    for (std::string& name : parsed.names) {
+        params_.push_back(std::make_unique<Param>());
+        params_.back()->name = std::move(name);
     }
-
-    const std::string_view sql = sql_;
-    std::string prepared;
-    prepared.reserve(sql.size());
-    std::size_t copied = 0; // sql[copied, i) still to be appended to prepared
-    for (std::size_t i = 0; i < sql.size();) {
-        if (const std::size_t skip = skippable(sql, i)) {
-            i += skip;
-            continue;
-        }
-        if (sql[i] == ':' && i + 1 < sql.size() && isNameChar(sql[i + 1])) {
-            std::size_t end = i + 1;
-            while (end < sql.size() && isNameChar(sql[end])) {
-                ++end;
-            }
-            const std::string_view name = sql.substr(i + 1, end - i - 1);
-            std::size_t index = 0;
-            while (index < params_.size() &&
-                   !(params_[index]->name.size() == name.size() &&
-                     strncasecmp(params_[index]->name.data(), name.data(), name.size()) == 0)) {
-                ++index;
-            }
-            if (index == params_.size()) {
-                params_.push_back(std::make_unique<Param>());
-                params_.back()->name = std::string(name);
-            }
-            paramOrder_.push_back(index);
-            prepared.append(sql.substr(copied, i - copied));
-            prepared += '?';
-            i = end;
-            copied = end;
-            continue;
-        }
-        ++i;
-    }
-    if (!params_.empty()) {
-        prepared.append(sql.substr(copied));
-        preparedText_ = std::move(prepared);
-    }
+    paramOrder_ = std::move(parsed.order);
+    preparedText_ = std::move(parsed.text);
 }
 
 void Query::open() {
@@ -314,19 +252,16 @@ void Query::open() {
         throw Exception("A statement with parameters cannot be opened for rows");
     }
     MYSQL* mysql = connection_.handle();
-    if (mysql_real_query(mysql, sql_.data(), sql_.size()) != 0) {
-        connection_.fail();
-    }
-    MYSQL_RES* result = mysql_store_result(mysql);
-    if (result == nullptr) {
+    check(mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+    result_.reset(mysql_store_result(mysql));
+    if (result_ == nullptr) {
         if (mysql_field_count(mysql) != 0) {
-            connection_.fail();
+            raise(mysql);
         }
         throw Exception("The statement returned no rows to open: " + sql_);
     }
-    result_ = result;
-    const unsigned int count = mysql_num_fields(result_);
-    const MYSQL_FIELD* fields = mysql_fetch_fields(result_);
+    const unsigned int count = mysql_num_fields(result_.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
     columnNames_.reserve(count);
     for (unsigned int k = 0; k < count; ++k) {
         columnNames_.emplace_back(fields[k].name, fields[k].name_length);
@@ -335,33 +270,30 @@ void Query::open() {
 }
 
 void Query::close() {
-    if (result_ != nullptr) {
-        mysql_free_result(result_);
-        result_ = nullptr;
-    }
+    result_.reset();
     columnNames_.clear();
     row_ = nullptr;
     lengths_ = nullptr;
 }
 
 bool Query::isEmpty() const {
-    return result_ == nullptr || mysql_num_rows(result_) == 0;
+    return result_ == nullptr || mysql_num_rows(result_.get()) == 0;
 }
 
 int Query::recordCount() const {
-    return result_ == nullptr ? 0 : static_cast<int>(mysql_num_rows(result_));
+    return result_ == nullptr ? 0 : static_cast<int>(mysql_num_rows(result_.get()));
 }
 
 void Query::fetchCurrent() {
-    row_ = mysql_fetch_row(result_);
-    lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_) : nullptr;
+    row_ = mysql_fetch_row(result_.get());
+    lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_.get()) : nullptr;
 }
 
 void Query::first() {
     if (result_ == nullptr) {
         throw Exception("Cannot move in a closed query");
     }
-    mysql_data_seek(result_, 0);
+    mysql_data_seek(result_.get(), 0);
     fetchCurrent();
 }
 
@@ -445,13 +377,10 @@ void Query::execSql() {
     close();
     MYSQL* mysql = connection_.handle();
     if (params_.empty()) {
-        if (mysql_real_query(mysql, sql_.data(), sql_.size()) != 0) {
-            connection_.fail();
-        }
-        if (MYSQL_RES* result = mysql_store_result(mysql)) {
-            mysql_free_result(result);
-        } else if (mysql_field_count(mysql) != 0) {
-            connection_.fail();
+        check(mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+        const std::unique_ptr<MYSQL_RES, FreeResult> result(mysql_store_result(mysql));
+        if (result == nullptr && mysql_field_count(mysql) != 0) {
+            raise(mysql);
         }
         return;
     }
@@ -491,9 +420,8 @@ void Query::execSql() {
     if (mysql_stmt_param_count(stmt) != binds.size()) {
         throw Exception("The statement's placeholders do not match its parameters: " + sql_);
     }
-    if (mysql_stmt_bind_param(stmt, binds.data()) != 0 || mysql_stmt_execute(stmt) != 0) {
-        statement.fail();
-    }
+    check(mysql_stmt_bind_param(stmt, binds.data()), stmt);
+    check(mysql_stmt_execute(stmt), stmt);
     if (mysql_stmt_field_count(stmt) != 0) {
         mysql_stmt_store_result(stmt);
         mysql_stmt_free_result(stmt);

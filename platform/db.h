@@ -19,6 +19,14 @@ struct st_mysql_res;
 
 namespace tavrel {
 
+// What releases each client-library handle; defined beside the library's calls.
+struct CloseConnection {
+    void operator()(st_mysql* mysql) const noexcept;
+};
+struct FreeResult {
+    void operator()(st_mysql_res* result) const noexcept;
+};
+
 class Connection {
 public:
     Connection();
@@ -55,7 +63,6 @@ private:
 
     st_mysql* handle() const; // fails when not connected
     PreparedStatement& prepared(const std::string& text);
-    [[noreturn]] void fail() const;
 
     std::string host_;
     std::string database_;
@@ -64,7 +71,7 @@ private:
     std::string password_; // never part of a message
     unsigned int connectTimeout_ = 10;
 
-    st_mysql* handle_ = nullptr;
+    std::unique_ptr<st_mysql, CloseConnection> handle_;
     std::vector<std::unique_ptr<PreparedStatement>> prepared_;
 };
 
@@ -140,7 +147,7 @@ private:
     std::vector<std::unique_ptr<Param>> params_;
     std::vector<std::size_t> paramOrder_; // params_ index of each "?"
 
-    st_mysql_res* result_ = nullptr;
+    std::unique_ptr<st_mysql_res, FreeResult> result_;
     std::vector<std::string_view> columnNames_;
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;

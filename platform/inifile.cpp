@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,9 +124,38 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
     return span;
 }
 
+struct CloseFile {
+    void operator()(FILE* file) const noexcept { std::fclose(file); }
+};
+
+// An open file descriptor, closed when it goes out of scope unless released.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes it now, for a caller that needs close's own outcome.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
 // The whole file; nullopt when it does not exist. Other failures throw.
 std::optional<std::string> slurp(const std::string& path, bool forWrite) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     if (file == nullptr) {
         if (errno == ENOENT || !forWrite) {
             return std::nullopt;
@@ -135,12 +165,10 @@ std::optional<std::string> slurp(const std::string& path, bool forWrite) {
     std::string content;
     char buffer[8192];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
         content.append(buffer, got);
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
+    if (std::ferror(file.get()) != 0) {
         if (forWrite) {
             throw Exception(formatMessage("Unable to write to %s", path));
         }
@@ -197,31 +225,30 @@ void replaceFile(const std::string& path, std::string_view content) {
     }
 
     std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    FileDescriptor fd(::mkstemp(temp.data()));
+    if (!fd.valid()) {
         throw failure();
     }
-    bool ok = writeAll(fd, content);
+    bool ok = writeAll(fd.get(), content);
     if (ok && exists) {
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
         if (ok && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
             // Only a privileged user can give the file back to its owner; the
             // permission bits are kept either way.
-            (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+            (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);
         }
     } else if (ok) {
-        ok = ::fchmod(fd, 0600) == 0;
+        ok = ::fchmod(fd.get(), 0600) == 0;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw failure();
     }
-    const int dir = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
+    if (dir.valid()) {
+        ::fsync(dir.get());
     }
 }
 
