@@ -31,17 +31,13 @@ DateBoxEdit::DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent)
     button_->setCursor(Qt::ArrowCursor);
     connect(button_, &QToolButton::clicked, this, [this] { openCalendar(); });
 
-    model_.onChanged = [this] { showModel(); };
+    showing_ = model_.onChanged.subscribe([this] { showModel(); });
     // text() leaves out the blanks of the empty positions; the box's text is
     // what the user sees, blanks included.
     connect(this, &QLineEdit::textEdited, this, [this] {
         RunEventHandler(boxes_, [this] { model_.setText(displayText().toStdString()); });
     });
     showModel();
-}
-
-DateBoxEdit::~DateBoxEdit() {
-    model_.onChanged = nullptr;
 }
 
 void DateBoxEdit::resizeEvent(QResizeEvent* event) {

@@ -20,7 +20,6 @@ class DateBoxEdit final : public QLineEdit {
 
 public:
     explicit DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent);
-    ~DateBoxEdit() override;
 
     QToolButton* calendarButton() const { return button_; }
     // Opens the calendar under the box, on the box's day or else on today.
@@ -34,6 +33,7 @@ private:
     void pick(QDate day);
 
     DateBox& model_;
+    ChangeNotifier::Subscription showing_; // ends with the widget
     MessageBoxes& boxes_;
     QToolButton* button_;
     QPointer<QCalendarWidget> calendar_;

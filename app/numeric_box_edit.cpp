@@ -13,15 +13,11 @@ namespace tavrel {
 NumericBoxEdit::NumericBoxEdit(NumericBox& model, MessageBoxes& boxes, QWidget* parent)
     : QLineEdit(parent), model_(model), boxes_(boxes) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    model_.onChanged = [this] { showModel(); };
+    showing_ = model_.onChanged.subscribe([this] { showModel(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         RunEventHandler(boxes_, [&] { model_.setEditText(text.toStdString()); });
     });
     showModel();
-}
-
-NumericBoxEdit::~NumericBoxEdit() {
-    model_.onChanged = nullptr;
 }
 
 void NumericBoxEdit::focusInEvent(QFocusEvent* event) {

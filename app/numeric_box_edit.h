@@ -16,7 +16,6 @@ class NumericBoxEdit final : public QLineEdit {
 
 public:
     explicit NumericBoxEdit(NumericBox& model, MessageBoxes& boxes, QWidget* parent);
-    ~NumericBoxEdit() override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -27,6 +26,7 @@ private:
     void commit();
 
     NumericBox& model_;
+    ChangeNotifier::Subscription showing_; // ends with the widget
     MessageBoxes& boxes_;
     bool editing_ = false;
 };

@@ -8,12 +8,8 @@ ProgressBarView::ProgressBarView(ProgressBar& model, QWidget* parent)
     : QProgressBar(parent), model_(model) {
     setFocusPolicy(Qt::NoFocus);
     setTextVisible(false);
-    model_.onChanged = [this] { showModel(); };
+    showing_ = model_.onChanged.subscribe([this] { showModel(); });
     showModel();
-}
-
-ProgressBarView::~ProgressBarView() {
-    model_.onChanged = nullptr;
 }
 
 void ProgressBarView::showModel() {

@@ -1,7 +1,7 @@
 // The progress bar that follows its model; it takes no focus and shows no text.
 #pragma once
 
-#include "fields/textbox.h"
+#include "fields/progress_bar.h"
 
 #include <QProgressBar>
 
@@ -12,12 +12,12 @@ class ProgressBarView final : public QProgressBar {
 
 public:
     explicit ProgressBarView(ProgressBar& model, QWidget* parent);
-    ~ProgressBarView() override;
 
 private:
     void showModel();
 
     ProgressBar& model_;
+    ChangeNotifier::Subscription showing_; // ends with the widget
 };
 
 } // namespace tavrel

@@ -8,15 +8,11 @@ namespace tavrel {
 
 TextBoxEdit::TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent)
     : QLineEdit(parent), model_(model), boxes_(boxes) {
-    model_.onChanged = [this] { showModel(); };
+    showing_ = model_.onChanged.subscribe([this] { showModel(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         RunEventHandler(boxes_, [&] { model_.setText(text.toStdString()); });
     });
     showModel();
-}
-
-TextBoxEdit::~TextBoxEdit() {
-    model_.onChanged = nullptr;
 }
 
 void TextBoxEdit::showModel() {

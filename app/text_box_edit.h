@@ -15,12 +15,12 @@ class TextBoxEdit final : public QLineEdit {
 
 public:
     explicit TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent);
-    ~TextBoxEdit() override;
 
 private:
     void showModel();
 
     TextBox& model_;
+    ChangeNotifier::Subscription showing_; // ends with the widget
     MessageBoxes& boxes_;
 };
 

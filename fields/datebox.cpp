@@ -60,7 +60,7 @@ std::string formatDayText(DateTime date) {
 
 void DateBox::setText(std::string_view text) {
     text_ = std::string(text);
-    changed();
+    onChanged.notify();
 }
 
 DateTime DateBox::date() const {
@@ -74,13 +74,7 @@ void DateBox::setDate(DateTime date) {
 
 void DateBox::normalize() {
     text_ = formatDayText(date());
-    changed();
-}
-
-void DateBox::changed() {
-    if (onChanged) {
-        onChanged();
-    }
+    onChanged.notify();
 }
 
 } // namespace tavrel

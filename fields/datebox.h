@@ -2,9 +2,9 @@
 // empty position; the empty box reads "  /  /    ".
 #pragma once
 
+#include "fields/change_notifier.h"
 #include "platform/datetime.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,11 +27,9 @@ public:
     // in the mask's form, any other text leaves the box empty.
     void normalize();
 
-    std::function<void()> onChanged;
+    ChangeNotifier onChanged;
 
 private:
-    void changed();
-
     std::string text_{kEmptyText};
 };
 

@@ -5,6 +5,7 @@
 
 #include "fields/datebox.h"
 #include "fields/numericbox.h"
+#include "fields/progress_bar.h"
 #include "fields/textbox.h"
 #include "platform/db.h"
 

@@ -137,12 +137,12 @@ void NumericBox::setText(std::string_view text) {
     }
     value_ = std::round(*number) + 0.0; // + 0.0 turns -0 into 0
     text_ = value_ == 0.0 ? std::string() : wholeNumberText(value_);
-    changed();
+    onChanged.notify();
 }
 
 void NumericBox::setEditText(std::string_view text) {
     text_ = std::string(text);
-    changed();
+    onChanged.notify();
 }
 
 int NumericBox::asInteger() const {
@@ -160,17 +160,11 @@ int NumericBox::asInteger() const {
 void NumericBox::setAsInteger(int value) {
     value_ = value;
     text_ = value == 0 ? std::string() : std::to_string(value);
-    changed();
+    onChanged.notify();
 }
 
 std::string NumericBox::displayText() const {
     return wholeNumberText(value_);
-}
-
-void NumericBox::changed() {
-    if (onChanged) {
-        onChanged();
-    }
 }
 
 } // namespace tavrel

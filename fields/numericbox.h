@@ -3,7 +3,8 @@
 // without the keyboard focus the box shows the number with the format "#0".
 #pragma once
 
-#include <functional>
+#include "fields/change_notifier.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,9 @@ public:
     void setFormat(NumberFormat format) { format_ = std::move(format); }
     const NumberFormat& format() const { return format_; }
 
-    std::function<void()> onChanged;
+    ChangeNotifier onChanged;
 
 private:
-    void changed();
-
     NumberFormat format_;
     double value_ = 0.0;
     std::string text_;

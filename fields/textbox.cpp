@@ -13,23 +13,7 @@ void TextBox::setText(std::string_view text) {
         }
     }
     text_ = case_ == Case::Lower ? toLowerUtf8(line) : std::move(line);
-    if (onChanged) {
-        onChanged();
-    }
-}
-
-void ProgressBar::setPosition(int position) {
-    position_ = position;
-    if (onChanged) {
-        onChanged();
-    }
-}
-
-void ProgressBar::setMaximum(int maximum) {
-    maximum_ = maximum;
-    if (onChanged) {
-        onChanged();
-    }
+    onChanged.notify();
 }
 
 } // namespace tavrel

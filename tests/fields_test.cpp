@@ -171,10 +171,35 @@ TEST(TextBox, HoldsOneLine) {
 TEST(TextBox, TellsItsWidgetOfEveryChange) {
     TextBox box;
     int changes = 0;
-    box.onChanged = [&] { ++changes; };
+    const auto subscription = box.onChanged.subscribe([&] { ++changes; });
     box.setText("x");
     box.setText("y");
     EXPECT_EQ(changes, 2);
+}
+
+TEST(ChangeNotifier, AnEndedSubscriptionIsToldNothingMore) {
+    ProgressBar bar;
+    int kept = 0;
+    int ended = 0;
+    const auto keep = bar.onChanged.subscribe([&] { ++kept; });
+    {
+        const auto gone = bar.onChanged.subscribe([&] { ++ended; });
+        bar.setPosition(1);
+    }
+    bar.setMaximum(5);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(ChangeNotifier, ASubscriptionMayOutliveItsModel) {
+    int changes = 0;
+    ChangeNotifier::Subscription subscription;
+    {
+        DateBox box;
+        subscription = box.onChanged.subscribe([&] { ++changes; });
+        box.setText("01/02/2003");
+    }
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace
