@@ -186,12 +186,16 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 
 void TForm_Tavrel::FormCreate() {
     const std::vector<std::string> failures = LoadSettings(fields_, settingsPath_);
+    settingsRejected_ = !failures.empty();
     if (!failures.empty()) {
         boxes_.ShowError(oneLinePerFailure(failures));
     }
 }
 
 void TForm_Tavrel::FormShow() {
+    if (settingsRejected_) {
+        return;
+    }
     engine_.ProcessOrders();
 }
 

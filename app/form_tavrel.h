@@ -1,11 +1,12 @@
-// The program's one window: the fields with their connection and queries, the
-// commission engine working on them, and the events that tie the settings file
-// and the commission run together. The dialog only shows the field models and
+// The program's one window: the boxes, the database session, the commission
+// engine working on them, and the events that tie the settings file and the
+// commission run together. The dialog only shows the field models and
 // hands edits back to them; the rules live in the models, the settings and
 // the engine.
 #pragma once
 
 #include "app/message_boxes.h"
+#include "engine/database_session.h"
 #include "engine/engine.h"
 #include "engine/window_services.h"
 #include "fields/fields.h"
@@ -43,6 +44,11 @@ public:
     bool endRequested() const { return endRequested_; }
 
     WindowFields& fields() { return fields_; }
+    DatabaseSession& session() { return session_; }
+    // Recorded by FormCreate when the settings file held a value that a box
+    // rejected: the boxes hold starting values in place of the user's
+    // settings, so FormShow does not start the run.
+    bool settingsRejected() const { return settingsRejected_; }
     const std::string& settingsPath() const { return settingsPath_; }
 
     // What the commission engine needs from its window.
@@ -71,7 +77,9 @@ private:
     const std::string settingsPath_;
     MessageBoxes& boxes_;
     WindowFields fields_;
-    CommissionEngine engine_{fields_, *this};
+    DatabaseSession session_;
+    CommissionEngine engine_{fields_, session_, *this};
+    bool settingsRejected_ = false;
     bool endRequested_ = false;
 
     QPushButton* Button1 = nullptr;

@@ -9,6 +9,8 @@
 #include "settings/settings.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,11 +40,17 @@ private:
 int main() {
     tavrel::WindowFields fields;
     const std::string path = tavrel::settingsFilePath();
-    for (const std::string& failure : tavrel::LoadSettings(fields, path)) {
+    const std::vector<std::string> failures = tavrel::LoadSettings(fields, path);
+    for (const std::string& failure : failures) {
         std::fprintf(stderr, "settings: %s\n", failure.c_str());
     }
+    // As in the window: a rejected value means no run.
+    if (!failures.empty()) {
+        return 1;
+    }
+    tavrel::DatabaseSession session;
     HeadlessWindow window(fields, path);
-    tavrel::CommissionEngine engine(fields, window);
+    tavrel::CommissionEngine engine(fields, session, window);
     try {
         engine.ProcessOrders();
     } catch (const tavrel::Abort&) {

@@ -39,14 +39,11 @@ double PercentCommission(double base, double percentual) {
 }
 
 void CommissionEngine::ProcessOrders() {
-    if (fields_.settingsLoadFailed) {
-        return;
-    }
     if (fields_.host.text().empty()) {
         return;
     }
 
-    Connection& con = fields_.con;
+    Connection& con = session_.con;
     try {
         con.disconnect();
         con.setHostName(fields_.host.text());
@@ -66,7 +63,7 @@ void CommissionEngine::ProcessOrders() {
     const std::string filter = fields_.DateEdit1.text() == DateBox::kEmptyText
                                    ? erp::orderMonthFilter()
                                    : erp::orderDayFilter(fields_.DateEdit1.date());
-    Query& orders = fields_.Query;
+    Query& orders = session_.Query;
     orders.close();
     orders.setSql(erp::orderStatement(filter, fields_.tipomovimento.asInteger()));
     orders.open();
@@ -98,7 +95,20 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, Da
                                                 double commissionPercent,
                                                 const std::string& entryType,
                                                 const YesNoFlag& forecastFlag) {
-    Query& levels = fields_.Query1;
+    openCommissionLevels();
+    const double base = orderCommissionBase(orderCode, commissionPercent);
+    if (base <= 0) {
+        return;
+    }
+    const YesNoFlag buyerQualified = checkBuyer(buyerCode, periodStart, periodEnd);
+    walkSponsorChain(orderCode, buyerCode, periodStart, periodEnd, movementDate, base, entryType,
+                     forecastFlag, buyerQualified);
+}
+
+// Leaves the levels query open on its first level; without levels the whole
+// run stops.
+void CommissionEngine::openCommissionLevels() {
+    Query& levels = session_.Query1;
     levels.close();
     levels.setSql(erp::levelsStatement());
     levels.open();
@@ -107,36 +117,44 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, Da
         window_.ShowMessage(kLevelsMissingMessage);
         throw Abort();
     }
+}
 
-    Query& sums = fields_.Query2;
+double CommissionEngine::orderCommissionBase(int orderCode, double commissionPercent) {
+    Query& sums = session_.Query2;
     sums.close();
     sums.setSql(erp::itemSumStatement(orderCode));
     sums.open();
     const double valor = sums.field("valor").asFloat();
     const double juros = sums.field("juros").asFloat();
     sums.close();
-    const double base = CommissionBase(valor, juros, commissionPercent);
-    if (base <= 0) {
-        return;
-    }
+    return CommissionBase(valor, juros, commissionPercent);
+}
 
-    YesNoFlag buyerQualified = kYes;
-    if (periodStart != 0 || periodEnd != 0) {
-        Query& aux = fields_.Qaux;
-        aux.close();
-        aux.setSql(erp::buyerCheckStatement(buyerCode, periodStart, periodEnd));
-        aux.open();
-        const double minimum = aux.field("compra_minima").asFloat();
-        if (minimum > 0 && minimum > aux.field("total").asFloat()) {
-            buyerQualified = kNo;
-        }
-        aux.close();
+// The buyer qualifies unless a minimum purchase of its own is set and not
+// reached in the period; without a period there is nothing to check.
+YesNoFlag CommissionEngine::checkBuyer(int buyerCode, DateTime periodStart, DateTime periodEnd) {
+    if (periodStart == 0 && periodEnd == 0) {
+        return kYes;
     }
+    Query& aux = session_.Qaux;
+    aux.close();
+    aux.setSql(erp::buyerCheckStatement(buyerCode, periodStart, periodEnd));
+    aux.open();
+    const double minimum = aux.field("compra_minima").asFloat();
+    const YesNoFlag qualified = minimum > 0 && minimum > aux.field("total").asFloat() ? kNo : kYes;
+    aux.close();
+    return qualified;
+}
 
+void CommissionEngine::walkSponsorChain(int orderCode, int buyerCode, DateTime periodStart,
+                                        DateTime periodEnd, DateTime movementDate, double base,
+                                        const std::string& entryType, const YesNoFlag& forecastFlag,
+                                        const YesNoFlag& buyerQualified) {
+    Query& levels = session_.Query1;
     int member = buyerCode;
     SponsorCheck sponsor;
     do {
-        const double percentual = levels.field("percentual").asFloat();
+        const CommissionLevel level = currentLevel();
         sponsor.sponsorCode =
             LookupSponsor(member, periodStart, periodEnd, sponsor.activeFlag, sponsor.minimumFlag);
         // The next level goes to this sponsor's sponsor, whether or not this one qualifies.
@@ -157,8 +175,8 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, Da
                 // A pending row that could not be deleted must not get a twin:
                 // the sponsor would be paid twice for the order.
                 if (deletion != kAuxSqlFailed) {
-                    InsertCommission(orderCode, movementDate, entryType, forecastFlag,
-                                     sponsor.sponsorCode, base, percentual);
+                    insertCommission(orderCode, movementDate, entryType, forecastFlag,
+                                     sponsor.sponsorCode, base, level);
                 }
             }
         }
@@ -167,15 +185,19 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, Da
     levels.close();
 }
 
-void CommissionEngine::InsertCommission(int orderCode, DateTime movementDate,
+CommissionLevel CommissionEngine::currentLevel() const {
+    const Query& levels = session_.Query1;
+    return CommissionLevel{levels.field("nivel").asInteger(), levels.field("percentual").asFloat(),
+                           levels.field("comissaoporvalor").asInteger()};
+}
+
+void CommissionEngine::insertCommission(int orderCode, DateTime movementDate,
                                         const std::string& entryType, const YesNoFlag& forecastFlag,
-                                        int sponsorCode, double base, double percentual) {
-    const Query& levels = fields_.Query1;
-    Query& insert = fields_.Query2;
+                                        int sponsorCode, double base,
+                                        const CommissionLevel& level) {
+    Query& insert = session_.Query2;
     insert.close();
     insert.setSql(std::string(erp::commissionInsertStatement()));
-    const CommissionLevel level{levels.field("nivel").asInteger(), percentual,
-                                levels.field("comissaoporvalor").asInteger()};
     const double commission =
         level.comissaoporvalor == 1 ? level.percentual : PercentCommission(base, level.percentual);
     insert.setParamInteger("usuario", fields_.usuario.asInteger());
@@ -196,7 +218,7 @@ void CommissionEngine::InsertCommission(int orderCode, DateTime movementDate,
 
 int CommissionEngine::LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd,
                                     std::string& activeFlag, YesNoFlag& minimumFlag) {
-    Query& aux = fields_.Qaux;
+    Query& aux = session_.Qaux;
     aux.close();
     aux.setSql(erp::sponsorLookupStatement(memberCode, periodStart, periodEnd));
     aux.open();
@@ -218,7 +240,7 @@ int CommissionEngine::LookupSponsor(int memberCode, DateTime periodStart, DateTi
 std::string CommissionEngine::ExecAuxSQL(const std::string& sql, const std::string& mode) {
     std::string result;
     try {
-        Query& aux = fields_.Qaux;
+        Query& aux = session_.Qaux;
         const CloseOnExit closeAux(aux);
         aux.close();
         aux.setSql(sql);

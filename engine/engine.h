@@ -1,9 +1,10 @@
 // The commission engine: the run over the closed orders, the commission rows of
 // one order, the sponsor lookup and the auxiliary statement runner. It works on
-// the window's fields (with their connection and query objects) and on what it
-// needs of the window itself.
+// the window's boxes, the window's database session and on what it needs of
+// the window itself.
 #pragma once
 
+#include "engine/database_session.h"
 #include "engine/window_services.h"
 #include "fields/fields.h"
 
@@ -44,8 +45,8 @@ double PercentCommission(double base, double percentual);
 
 class CommissionEngine {
 public:
-    CommissionEngine(WindowFields& fields, WindowServices& window)
-        : fields_(fields), window_(window) {}
+    CommissionEngine(WindowFields& fields, DatabaseSession& session, WindowServices& window)
+        : fields_(fields), session_(session), window_(window) {}
 
     void ProcessOrders();
 
@@ -65,11 +66,22 @@ public:
     std::string ExecAuxSQL(const std::string& sql, const std::string& mode);
 
 private:
-    void InsertCommission(int orderCode, DateTime movementDate, const std::string& entryType,
+    // The four steps of GenerateOrderCommissions.
+    void openCommissionLevels();
+    double orderCommissionBase(int orderCode, double commissionPercent);
+    YesNoFlag checkBuyer(int buyerCode, DateTime periodStart, DateTime periodEnd);
+    void walkSponsorChain(int orderCode, int buyerCode, DateTime periodStart, DateTime periodEnd,
+                          DateTime movementDate, double base, const std::string& entryType,
+                          const YesNoFlag& forecastFlag, const YesNoFlag& buyerQualified);
+
+    // The level at the levels query's current row.
+    CommissionLevel currentLevel() const;
+    void insertCommission(int orderCode, DateTime movementDate, const std::string& entryType,
                           const YesNoFlag& forecastFlag, int sponsorCode, double base,
-                          double percentual);
+                          const CommissionLevel& level);
 
     WindowFields& fields_;
+    DatabaseSession& session_;
     WindowServices& window_;
 };
 

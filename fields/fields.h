@@ -1,13 +1,12 @@
-// The window's fields as one holder: the boxes with their starting values, the
-// progress bar, the database connection and the four query objects bound to it.
-// The settings fill and save the boxes; the commission engine reads them.
+// The window's boxes as one holder, with their starting values, and the
+// progress bar. The settings fill and save the boxes; the commission engine
+// reads them and moves the bar.
 #pragma once
 
 #include "fields/datebox.h"
 #include "fields/numericbox.h"
 #include "fields/progress_bar.h"
 #include "fields/textbox.h"
-#include "platform/db.h"
 
 namespace tavrel {
 
@@ -29,16 +28,6 @@ struct WindowFields {
     DateBox DateEdit1;
     NumericBox tipomovimento{1};
     ProgressBar ProgressBar1;
-
-    Connection con;
-    tavrel::Query Query{con};  // the order scan
-    tavrel::Query Query1{con}; // the commission levels
-    tavrel::Query Query2{con}; // the item sums, then each insert
-    tavrel::Query Qaux{con};   // buyer check, sponsor lookup, auxiliary statements
-
-    // Set when loading the settings rejected a value: a run must not start on
-    // fields that hold starting values in place of the user's settings.
-    bool settingsLoadFailed = false;
 };
 
 } // namespace tavrel

@@ -5,32 +5,50 @@
 
 #include <climits>
 #include <unistd.h>
+#include <variant>
 
 namespace tavrel {
 namespace {
 
-enum class Kind { Text, Numeric, Date, Integer };
+// How each kind of box is kept in the file, with the value a missing key reads as.
+struct TextKey {
+    TextBox WindowFields::*box;
+    const char* defaultValue;
+};
+// The box's text; a text the box rejects leaves the box at its starting value.
+struct NumberKey {
+    NumericBox WindowFields::*box;
+    const char* defaultValue;
+};
+// A whole number, read and written as one.
+struct WholeNumberKey {
+    NumericBox WindowFields::*box;
+    int defaultValue;
+};
+struct DateKey {
+    DateBox WindowFields::*box;
+    const char* defaultValue;
+};
 
 struct Key {
     const char* name;
-    const char* defaultValue;
-    Kind kind;
-    TextBox WindowFields::*text = nullptr;
-    NumericBox WindowFields::*numeric = nullptr;
+    std::variant<TextKey, NumberKey, WholeNumberKey, DateKey> field;
 };
 
 // The keys in the order in which they are read and written.
 const Key kKeys[] = {
-    {"HOST", "", Kind::Text, &WindowFields::host},
-    {"BANCO", "ERP", Kind::Text, &WindowFields::banco},
-    {"PORTA", "3306", Kind::Text, &WindowFields::porta},
-    {"USUARIO", "OPER", Kind::Text, &WindowFields::Edit1},
-    {"SENHA", "", Kind::Text, &WindowFields::Edit2},
-    {"EMPRESA", "1", Kind::Numeric, nullptr, &WindowFields::empresa},
-    {"USUARIO_COMISSAO", "0", Kind::Numeric, nullptr, &WindowFields::usuario},
-    {"DATABASE", "", Kind::Date},
-    {"TIPOMOVIMENTO", "0", Kind::Integer, nullptr, &WindowFields::tipomovimento},
+    {"HOST", TextKey{&WindowFields::host, ""}},
+    {"BANCO", TextKey{&WindowFields::banco, "ERP"}},
+    {"PORTA", TextKey{&WindowFields::porta, "3306"}},
+    {"USUARIO", TextKey{&WindowFields::Edit1, "OPER"}},
+    {"SENHA", TextKey{&WindowFields::Edit2, ""}},
+    {"EMPRESA", NumberKey{&WindowFields::empresa, "1"}},
+    {"USUARIO_COMISSAO", NumberKey{&WindowFields::usuario, "0"}},
+    {"DATABASE", DateKey{&WindowFields::DateEdit1, ""}},
+    {"TIPOMOVIMENTO", WholeNumberKey{&WindowFields::tipomovimento, 0}},
 };
+
+template <typename... Kinds> struct Overloaded : Kinds... { using Kinds::operator()...; };
 
 } // namespace
 
@@ -48,48 +66,49 @@ std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& p
     const IniFile ini(path);
     std::vector<std::string> failures;
     for (const Key& key : kKeys) {
-        switch (key.kind) {
-        case Kind::Text:
-            (fields.*key.text)
-                .setText(ini.readString(kSettingsSection, key.name, key.defaultValue));
-            break;
-        case Kind::Numeric:
-            try {
-                (fields.*key.numeric)
-                    .setText(ini.readString(kSettingsSection, key.name, key.defaultValue));
-            } catch (const Exception& failure) {
-                failures.push_back(failure.message());
-            }
-            break;
-        case Kind::Date:
-            fields.DateEdit1.setText(ini.readString(kSettingsSection, key.name, key.defaultValue));
-            break;
-        case Kind::Integer:
-            (fields.*key.numeric).setAsInteger(ini.readInteger(kSettingsSection, key.name, 0));
-            break;
-        }
+        const auto read = [&](const char* defaultValue) {
+            return ini.readString(kSettingsSection, key.name, defaultValue);
+        };
+        std::visit(Overloaded{
+                       [&](const TextKey& k) { (fields.*k.box).setText(read(k.defaultValue)); },
+                       [&](const NumberKey& k) {
+                           try {
+                               (fields.*k.box).setText(read(k.defaultValue));
+                           } catch (const Exception& failure) {
+                               failures.push_back(failure.message());
+                           }
+                       },
+                       [&](const WholeNumberKey& k) {
+                           (fields.*k.box)
+                               .setAsInteger(
+                                   ini.readInteger(kSettingsSection, key.name, k.defaultValue));
+                       },
+                       [&](const DateKey& k) { (fields.*k.box).setText(read(k.defaultValue)); },
+                   },
+                   key.field);
     }
-    fields.settingsLoadFailed = !failures.empty();
     return failures;
 }
 
 void SaveSettings(WindowFields& fields, const std::string& path) {
     const IniFile ini(path);
     for (const Key& key : kKeys) {
-        switch (key.kind) {
-        case Kind::Text:
-            ini.writeString(kSettingsSection, key.name, (fields.*key.text).text());
-            break;
-        case Kind::Numeric:
-            ini.writeString(kSettingsSection, key.name, (fields.*key.numeric).text());
-            break;
-        case Kind::Date:
-            ini.writeString(kSettingsSection, key.name, fields.DateEdit1.text());
-            break;
-        case Kind::Integer:
-            ini.writeInteger(kSettingsSection, key.name, (fields.*key.numeric).asInteger());
-            break;
-        }
+        std::visit(Overloaded{
+                       [&](const TextKey& k) {
+                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
+                       },
+                       [&](const NumberKey& k) {
+                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
+                       },
+                       [&](const WholeNumberKey& k) {
+                           ini.writeInteger(kSettingsSection, key.name,
+                                            (fields.*k.box).asInteger());
+                       },
+                       [&](const DateKey& k) {
+                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
+                       },
+                   },
+                   key.field);
     }
 }
 

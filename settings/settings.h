@@ -15,8 +15,7 @@ inline constexpr const char* kSettingsSection = "TAVREL";
 std::string settingsFilePath();
 
 // Loads every key into its field. A value that its box rejects leaves that
-// field at its starting value; the failures come back, one text per key, and
-// mark the fields as not loaded.
+// field at its starting value; the failures come back, one text per key.
 std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& path);
 
 // Writes the nine keys from the fields; a failed write stops at that key with

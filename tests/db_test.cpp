@@ -1,4 +1,4 @@
-#include "fields/fields.h"
+#include "engine/database_session.h"
 #include "platform/db.h"
 #include "platform/exception.h"
 #include "support/test_database.h"
@@ -18,12 +18,12 @@ protected:
                 "d DATE NULL, dt DATETIME NULL, s VARCHAR(40) NULL)");
         db.exec("INSERT INTO t VALUES (1, 10, 2.50, '2019-03-15', '2019-03-15 18:00:00', 'um'),"
                 "(2, -7, -1.75, NULL, NULL, NULL), (3, 0, 0, '2024-02-29', NULL, '')");
-        db.connect(fields);
+        db.connect(session.con);
     }
 
     TestDatabase db;
-    WindowFields fields;
-    Query& query = fields.Query;
+    DatabaseSession session;
+    Query& query = session.Query;
 };
 
 TEST_F(QueryTest, ReadsColumnsByNameWithTheNullRules) {
@@ -87,19 +87,19 @@ TEST_F(QueryTest, AnEmptyResultIsAtItsEndAtOnce) {
 }
 
 TEST_F(QueryTest, SeveralQueriesStayOpenOnTheOneConnection) {
-    fields.Query.setSql("select id from t order by id");
-    fields.Query.open();
-    fields.Query1.setSql("select id from t order by id desc");
-    fields.Query1.open();
+    session.Query.setSql("select id from t order by id");
+    session.Query.open();
+    session.Query1.setSql("select id from t order by id desc");
+    session.Query1.open();
     std::vector<std::pair<int, int>> seen;
-    while (!fields.Query.eof()) {
-        fields.Qaux.setSql("select count(*) from t where id <= " +
-                           std::to_string(fields.Query.field("id").asInteger()));
-        fields.Qaux.open();
-        seen.emplace_back(fields.Query1.field("id").asInteger(),
-                          fields.Qaux.firstField().asInteger());
-        fields.Query.next();
-        fields.Query1.next();
+    while (!session.Query.eof()) {
+        session.Qaux.setSql("select count(*) from t where id <= " +
+                            std::to_string(session.Query.field("id").asInteger()));
+        session.Qaux.open();
+        seen.emplace_back(session.Query1.field("id").asInteger(),
+                          session.Qaux.firstField().asInteger());
+        session.Query.next();
+        session.Query1.next();
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 1}, {2, 2}, {1, 3}}));
 }
@@ -140,7 +140,7 @@ TEST_F(QueryTest, ServerErrorsCarryTheServersMessage) {
 
 TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
     const std::string hostile = "x\"); delete from t; -- ' \\";
-    Query& insert = fields.Query2;
+    Query& insert = session.Query2;
     insert.setSql("insert into t(id, n, r, d, s) values(:id, :n, :r, :d, :s)");
     for (int id = 10; id < 13; ++id) {
         insert.setParamInteger("id", id);
@@ -159,7 +159,7 @@ TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
 }
 
 TEST_F(QueryTest, UnsetParametersAreNull) {
-    Query& insert = fields.Query2;
+    Query& insert = session.Query2;
     insert.setSql("insert into t(id, s) values(:id, :s)");
     insert.setParamInteger("id", 20);
     insert.execSql();
@@ -168,7 +168,7 @@ TEST_F(QueryTest, UnsetParametersAreNull) {
 }
 
 TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
-    Query& insert = fields.Query2;
+    Query& insert = session.Query2;
     const std::string text = "insert into t(id, n, s) values(:id, :n, :s)";
     insert.setSql(text);
     insert.setParamInteger("id", 30);
@@ -183,7 +183,7 @@ TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
 }
 
 TEST_F(QueryTest, AColonInsideALiteralIsNoParameter) {
-    Query& insert = fields.Query2;
+    Query& insert = session.Query2;
     insert.setSql("insert into t(id, s) values(:id, 'a:b')");
     insert.setParamInteger("id", 21);
     insert.execSql();
@@ -234,18 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
     TestDatabase db;
-    WindowFields fields;
-    db.connect(fields);
-    EXPECT_TRUE(fields.con.connected());
-    fields.Query.setSql("select @@autocommit as ac, @@character_set_client as cs");
-    fields.Query.open();
-    EXPECT_EQ(fields.Query.field("ac").asInteger(), 1);
-    EXPECT_EQ(fields.Query.field("cs").asString(), "utf8mb4");
-    fields.Query.close();
-    fields.con.disconnect();
-    EXPECT_FALSE(fields.con.connected());
-    fields.con.disconnect();
-    EXPECT_THROW(fields.Query.open(), Exception);
+    DatabaseSession session;
+    db.connect(session.con);
+    EXPECT_TRUE(session.con.connected());
+    session.Query.setSql("select @@autocommit as ac, @@character_set_client as cs");
+    session.Query.open();
+    EXPECT_EQ(session.Query.field("ac").asInteger(), 1);
+    EXPECT_EQ(session.Query.field("cs").asString(), "utf8mb4");
+    session.Query.close();
+    session.con.disconnect();
+    EXPECT_FALSE(session.con.connected());
+    session.con.disconnect();
+    EXPECT_THROW(session.Query.open(), Exception);
 }
 
 TEST(Connection, RefusesPortsOutsideTheTcpRange) {

@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "support/erp_data.h"
 #include "support/recording_window.h"
+#include "support/run_fields.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,12 @@ namespace {
 using testing::ErpData;
 using testing::RecordingWindow;
 using testing::Row;
+using testing::RunFields;
 using testing::TestDatabase;
 
 class EngineDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.configure(fields);
-        fields.empresa.setText("1");
-        fields.usuario.setText("7");
-        fields.tipomovimento.setText("0");
-        fields.DateEdit1.setText("15/03/2019");
         data.level(1, 10, 0);
         data.group(1, "S");
         data.product(100, 1);
@@ -39,9 +36,10 @@ protected:
 
     TestDatabase db;
     ErpData data{db};
-    WindowFields fields;
+    RunFields run{db, "15/03/2019"};
+    WindowFields& fields = run.fields;
     RecordingWindow window;
-    CommissionEngine engine{fields, window};
+    CommissionEngine engine{fields, run.session, window};
 };
 
 TEST_F(EngineDataTest, NullsReadAsZeroAndEmpty) {

@@ -8,6 +8,7 @@
 #include "support/plug_puller.h"
 #include "support/private_server.h"
 #include "support/recording_window.h"
+#include "support/run_fields.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -22,24 +23,16 @@ namespace {
 using testing::AdminConnection;
 using testing::RecordingWindow;
 using testing::Row;
+using testing::RunFields;
 using testing::TestDatabase;
 
 constexpr int kOrders = 120;
 
-void prepare(const TestDatabase& db, WindowFields& fields) {
-    db.configure(fields);
-    fields.empresa.setText("1");
-    fields.usuario.setText("7");
-    fields.tipomovimento.setText("0");
-    fields.DateEdit1.setText("15/03/2019");
-}
-
 // A run that completes on fresh fields leaves one pending row per key.
 void expectACleanRerun(TestDatabase& db) {
-    WindowFields fields;
-    prepare(db, fields);
+    RunFields run(db, "15/03/2019");
     RecordingWindow window;
-    CommissionEngine engine(fields, window);
+    CommissionEngine engine(run.fields, run.session, window);
     engine.ProcessOrders();
     EXPECT_EQ(window.closes, 1);
     EXPECT_TRUE(window.messages.empty());
@@ -56,9 +49,8 @@ struct InterruptedRun {
 
 void runUntilInterrupted(TestDatabase& db, InterruptedRun& outcome,
                          const std::function<void(AdminConnection&)>& pullThePlug) {
-    WindowFields fields;
-    prepare(db, fields);
-    CommissionEngine engine(fields, outcome.window);
+    RunFields run(db, "15/03/2019");
+    CommissionEngine engine(run.fields, run.session, outcome.window);
     {
         const testing::PlugPuller puller(db.name(), pullThePlug);
         try {
@@ -120,20 +112,21 @@ TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
     fields.porta.setText("3306");
     fields.banco.setText("erp");
     fields.Edit1.setText("oper");
+    DatabaseSession session;
     RecordingWindow window;
-    CommissionEngine engine(fields, window);
+    CommissionEngine engine(fields, session, window);
     const auto start = std::chrono::steady_clock::now();
     engine.ProcessOrders();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
             .count();
-    EXPECT_FALSE(fields.con.connected());
+    EXPECT_FALSE(session.con.connected());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.closes, 0);
     // The connect waited for an answer (no refusal came), then gave up on its
     // own bound, far below the minutes that TCP would try.
-    EXPECT_GE(seconds, static_cast<long>(fields.con.connectTimeout()) - 1);
-    EXPECT_LE(seconds, 3L * fields.con.connectTimeout());
+    EXPECT_GE(seconds, static_cast<long>(session.con.connectTimeout()) - 1);
+    EXPECT_LE(seconds, 3L * session.con.connectTimeout());
 }
 
 } // namespace

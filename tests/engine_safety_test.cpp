@@ -4,6 +4,7 @@
 #include "erp/statements.h"
 #include "support/erp_data.h"
 #include "support/recording_window.h"
+#include "support/run_fields.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ using testing::AdminConnection;
 using testing::ErpData;
 using testing::RecordingWindow;
 using testing::Row;
+using testing::RunFields;
 using testing::TestDatabase;
 
 // A statement with its numbers and date literals taken out: what is left is
@@ -34,14 +36,6 @@ std::string shape(std::string statement) {
 
 class EngineSafetyTest : public ::testing::Test {
 protected:
-    void prepare(WindowFields& f) const {
-        db.configure(f);
-        f.empresa.setText("1");
-        f.usuario.setText("7");
-        f.tipomovimento.setText("0");
-        f.DateEdit1.setText("15/03/2019");
-    }
-
     TestDatabase db;
 };
 
@@ -53,21 +47,20 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
     db.exec("insert into cliente(codigo, nome, cliente, ativo) values(40, 'n', 30, 'S\\\"; --')");
     ErpData(db).commission(1, 1001, 10, "F"); // one level meets a finalised row
 
-    WindowFields fields;
-    prepare(fields);
+    RunFields run(db, "15/03/2019");
     RecordingWindow window;
-    CommissionEngine engine(fields, window);
+    CommissionEngine engine(run.fields, run.session, window);
 
     AdminConnection admin;
     admin.exec("set global log_output = 'TABLE'");
     admin.exec("set global general_log = 1");
     engine.ProcessOrders();
-    const unsigned long firstSession = fields.con.threadId();
+    const unsigned long firstSession = run.session.con.threadId();
     // A date box whose text names no day reads as date-time 0.
-    fields.DateEdit1.setText("15/03/2019' or 1=1 --");
+    run.fields.DateEdit1.setText("15/03/2019' or 1=1 --");
     engine.ProcessOrders();
     const std::string sessions =
-        std::to_string(firstSession) + ", " + std::to_string(fields.con.threadId());
+        std::to_string(firstSession) + ", " + std::to_string(run.session.con.threadId());
     admin.exec("set global general_log = 0");
     ASSERT_EQ(window.closes, 2);
     ASSERT_GT(std::stoi(db.value("select count(*) from comissao_clie")), 3);
@@ -134,10 +127,9 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
     AdminConnection firstRun(db.name());
     ASSERT_EQ(firstRun.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
 
-    WindowFields fields;
-    prepare(fields);
+    RunFields run(db, "15/03/2019");
     RecordingWindow window;
-    CommissionEngine engine(fields, window);
+    CommissionEngine engine(run.fields, run.session, window);
     std::thread secondRun([&] { engine.ProcessOrders(); });
 
     AdminConnection observer;
@@ -159,14 +151,12 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
 
 TEST_F(EngineSafetyTest, TwoRunsAtOnceLeaveOnePendingRowPerKey) {
     testing::insertChainNetwork(db, 60, "'2019-03-15'");
-    WindowFields fieldsA;
-    WindowFields fieldsB;
-    prepare(fieldsA);
-    prepare(fieldsB);
+    RunFields fieldsA(db, "15/03/2019");
+    RunFields fieldsB(db, "15/03/2019");
     RecordingWindow windowA;
     RecordingWindow windowB;
-    CommissionEngine engineA(fieldsA, windowA);
-    CommissionEngine engineB(fieldsB, windowB);
+    CommissionEngine engineA(fieldsA.fields, fieldsA.session, windowA);
+    CommissionEngine engineB(fieldsB.fields, fieldsB.session, windowB);
     std::thread runA([&] { engineA.ProcessOrders(); });
     std::thread runB([&] { engineB.ProcessOrders(); });
     runA.join();

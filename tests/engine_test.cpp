@@ -2,6 +2,7 @@
 #include "platform/exception.h"
 #include "support/erp_data.h"
 #include "support/recording_window.h"
+#include "support/run_fields.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 using testing::ErpData;
 using testing::RecordingWindow;
 using testing::Row;
+using testing::RunFields;
 using testing::TestDatabase;
 
 const DateTime kMarch15 = *encodeDate(2019, 3, 15);
@@ -29,14 +31,7 @@ std::string isoDay(DateTime day) {
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db.configure(fields);
-        fields.empresa.setText("1");
-        fields.usuario.setText("7");
-        fields.tipomovimento.setText("0");
-    }
-
-    void connect() { db.connect(fields); }
+    void connect() { db.connect(session.con); }
 
     // The worked example: levels (1, 10 %) and (2, 2.50 fixed); order 500 of
     // buyer 30, closed on 2019-03-15 with 50 %, items 800.00 less 20.00 of
@@ -79,9 +74,11 @@ protected:
 
     TestDatabase db;
     ErpData data{db};
-    WindowFields fields;
+    RunFields run{db};
+    WindowFields& fields = run.fields;
+    DatabaseSession& session = run.session;
     RecordingWindow window;
-    CommissionEngine engine{fields, window};
+    CommissionEngine engine{fields, session, window};
 };
 
 // ------------------------------------------------------------ worked example
@@ -93,8 +90,8 @@ TEST_F(EngineTest, WorkedExampleWritesOneRowPerQualifyingSponsor) {
     EXPECT_EQ(commissionRows(), (std::vector<Row>{exampleRow("20", "39.00", "10.0000", "1"),
                                                   exampleRow("10", "2.50", "2.5000", "2")}));
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(fields.Query1.active());
-    EXPECT_FALSE(fields.Qaux.active());
+    EXPECT_FALSE(session.Query1.active());
+    EXPECT_FALSE(session.Qaux.active());
 }
 
 TEST_F(EngineTest, AnInactiveSponsorLosesItsLevelAndTheNextLevelGoesOn) {
@@ -302,7 +299,7 @@ TEST_P(LookupTest, AnswersWhoTheSponsorIsAndWhetherItQualifies) {
     EXPECT_EQ(sponsor, c.sponsor);
     EXPECT_EQ(active, c.active);
     EXPECT_EQ(minimum, c.minimum);
-    EXPECT_FALSE(fields.Qaux.active());
+    EXPECT_FALSE(session.Qaux.active());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -497,7 +494,7 @@ TEST_F(ExecAuxTest, QueryModeReturnsTheFirstColumnOfTheFirstRowAsText) {
     EXPECT_EQ(engine.ExecAuxSQL("select 43", "E "), "43"); // E and a blank: query mode
     EXPECT_EQ(engine.ExecAuxSQL("select 44", ""), "44");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(fields.Qaux.active());
+    EXPECT_FALSE(session.Qaux.active());
 }
 
 TEST_F(ExecAuxTest, ExecuteModeRunsTheStatementAndReturnsEmpty) {
@@ -505,7 +502,7 @@ TEST_F(ExecAuxTest, ExecuteModeRunsTheStatementAndReturnsEmpty) {
     EXPECT_EQ(engine.ExecAuxSQL("delete from comissao_clie where cliente = 20", "E"), "");
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "1");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(fields.Qaux.active());
+    EXPECT_FALSE(session.Qaux.active());
 }
 
 TEST_F(ExecAuxTest, AFailureIsShownAndReturnsErro) {
@@ -515,7 +512,7 @@ TEST_F(ExecAuxTest, AFailureIsShownAndReturnsErro) {
     const std::string prefix = "Erro na consulta SQL. ERRO: ";
     EXPECT_EQ(window.messages[0].substr(0, prefix.size()), prefix);
     EXPECT_NE(window.messages[0].find("You have an error in your SQL syntax"), std::string::npos);
-    EXPECT_FALSE(fields.Qaux.active());
+    EXPECT_FALSE(session.Qaux.active());
 
     // A query-mode statement without rows to read fails the same way.
     EXPECT_EQ(engine.ExecAuxSQL("delete from comissao_clie where cliente = 99", "C"), "ERRO");
@@ -553,8 +550,8 @@ TEST_F(EngineTest, ALockWaitTimeoutOnTheDeletionWritesNoSecondPendingRow) {
     other.exec("select * from comissao_clie where codigo = " +
                db.value("select codigo from comissao_clie where cliente = 20") + " for update");
     connect();
-    fields.Query.setSql("set session innodb_lock_wait_timeout = 1");
-    fields.Query.execSql();
+    session.Query.setSql("set session innodb_lock_wait_timeout = 1");
+    session.Query.execSql();
     generate();
     other.exec("rollback");
     ASSERT_EQ(window.messages.size(), 1u);
@@ -619,8 +616,8 @@ TEST_F(RunTest, ACompleteRunWalksTheOrdersInCodeOrderAndClosesTheWindow) {
     EXPECT_EQ(fields.ProgressBar1.position(), 3);
     EXPECT_EQ(fields.ProgressBar1.maximum(), 3);
     EXPECT_EQ(window.closes, 1);
-    EXPECT_FALSE(fields.Query.active());
-    EXPECT_TRUE(fields.con.connected()); // the run never disconnects
+    EXPECT_FALSE(session.Query.active());
+    EXPECT_TRUE(session.con.connected()); // the run never disconnects
     EXPECT_TRUE(window.messages.empty());
 }
 
@@ -688,7 +685,7 @@ TEST_F(RunTest, MissingLevelsStopTheRunOnceAndKeepEarlierRows) {
     EXPECT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"801"}}));
     EXPECT_EQ(window.closes, 0);
-    EXPECT_TRUE(fields.con.connected());
+    EXPECT_TRUE(session.con.connected());
 }
 
 TEST_F(RunTest, ARejectedOrderStatementLeavesTheRun) {
@@ -701,7 +698,7 @@ TEST_F(RunTest, ARejectedOrderStatementLeavesTheRun) {
         EXPECT_NE(e.message().find("condicao"), std::string::npos) << e.message();
     }
     EXPECT_EQ(window.closes, 0);
-    EXPECT_TRUE(fields.con.connected());
+    EXPECT_TRUE(session.con.connected());
 }
 
 TEST_F(RunTest, AFailedCloseLeavesTheRun) {
@@ -713,17 +710,6 @@ TEST_F(RunTest, AFailedCloseLeavesTheRun) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Unable to write to /x/ERP.INI");
     }
-}
-
-TEST_F(RunTest, AFailedSettingsLoadDoesNotStartTheRun) {
-    network();
-    order(901, "2019-03-15");
-    fields.DateEdit1.setText("15/03/2019");
-    fields.settingsLoadFailed = true;
-    engine.ProcessOrders();
-    EXPECT_FALSE(fields.con.connected());
-    EXPECT_EQ(window.closes, 0);
-    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
 }
 
 struct ConnectionCase {
@@ -754,20 +740,20 @@ TEST_P(ConnectionStopTest, EndsTheRunSilently) {
     if (c.password) {
         fields.Edit2.setText(c.password);
     }
-    fields.con.setPort(4321); // what the connection held before
+    session.con.setPort(4321); // what the connection held before
     engine.ProcessOrders();
-    EXPECT_FALSE(fields.con.connected());
+    EXPECT_FALSE(session.con.connected());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.closes, 0);
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
     if (c.hostSet) {
-        EXPECT_EQ(fields.con.hostName(), fields.host.text());
-        EXPECT_EQ(fields.con.database(), db.name());
+        EXPECT_EQ(session.con.hostName(), fields.host.text());
+        EXPECT_EQ(session.con.database(), db.name());
     } else {
-        EXPECT_EQ(fields.con.hostName(), "");
+        EXPECT_EQ(session.con.hostName(), "");
     }
     if (c.port && std::string(c.port) == "abc") {
-        EXPECT_EQ(fields.con.port(), 4321); // the failing step set nothing
+        EXPECT_EQ(session.con.port(), 4321); // the failing step set nothing
     }
 }
 
@@ -784,7 +770,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunTest, AnUnknownDatabaseEndsTheRunSilently) {
     fields.banco.setText("nao_existe");
     engine.ProcessOrders();
-    EXPECT_FALSE(fields.con.connected());
+    EXPECT_FALSE(session.con.connected());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(window.closes, 0);
 }

@@ -36,7 +36,6 @@ TEST(Settings, WithoutAFileTheDefaultsAreLoadedAndSavedAsNineLines) {
     EXPECT_EQ(fields.usuario.displayText(), "0");
     EXPECT_EQ(fields.DateEdit1.text(), "  /  /    ");
     EXPECT_EQ(fields.tipomovimento.asInteger(), 0);
-    EXPECT_FALSE(fields.settingsLoadFailed);
 
     SaveSettings(fields, path);
     EXPECT_EQ(readFile(path), "[TAVREL]\n"
@@ -120,7 +119,6 @@ TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
     const auto failures = loadAsTheWindowDoes(fields, path);
     EXPECT_EQ(failures, (std::vector<std::string>{"'abc' is not a valid floating point value",
                                                   "'x1' is not a valid floating point value"}));
-    EXPECT_TRUE(fields.settingsLoadFailed);
     EXPECT_EQ(fields.host.text(), "h");
     EXPECT_EQ(fields.Edit2.text(), "s");
     EXPECT_EQ(fields.empresa.asInteger(), 1);  // starting value

@@ -210,7 +210,7 @@ TEST(Creation, RejectedNumbersAreReportedInOneErrorBoxBeforeTheWindowIsShown) {
               std::vector<std::string>{"'abc' is not a valid floating point value\n"
                                        "'1x' is not a valid floating point value"});
     EXPECT_FALSE(window.form().isVisible());
-    EXPECT_TRUE(window.form().fields().settingsLoadFailed);
+    EXPECT_TRUE(window.form().settingsRejected());
 
     window.showAsTheProgramDoes();
     EXPECT_EQ(window.boxes().errors.size(), 1u);

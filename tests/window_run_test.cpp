@@ -33,6 +33,9 @@ struct RunCase {
     std::vector<std::string> messages = {};
     bool ends = false;
     bool rowsWritten = false;
+    // The run reached the server: a run that stops before it leaves the
+    // window's connection closed.
+    bool connected = false;
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -45,7 +48,8 @@ const RunCase kRunCases[] = {
     {.name = "complete",
      .arrange = [](TestDatabase&, SettingsLines&) {},
      .ends = true,
-     .rowsWritten = true},
+     .rowsWritten = true,
+     .connected = true},
     {.name = "empty_host",
      .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }},
     {.name = "wrong_password",
@@ -59,18 +63,22 @@ const RunCase kRunCases[] = {
      .errorContains = "'abc' is not a valid floating point value"},
     {.name = "no_levels",
      .arrange = [](TestDatabase& db, SettingsLines&) { db.exec("DELETE FROM nivel_comissao"); },
-     .messages = {kNoLevels}},
+     .messages = {kNoLevels},
+     .connected = true},
     {.name = "statement_rejected",
      .arrange = [](TestDatabase& db, SettingsLines&) { db.exec("DROP TABLE pedido"); },
-     .errorContains = "pedido' doesn't exist"},
+     .errorContains = "pedido' doesn't exist",
+     .connected = true},
     {.name = "no_orders_of_the_movement_type",
      .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "TIPOMOVIMENTO", "2"); },
-     .ends = true},
+     .ends = true,
+     .connected = true},
     {.name = "settings_write_protected",
      .arrange = [](TestDatabase&, SettingsLines&) {},
      .writeProtected = true,
      .errorContains = "Unable to write to ",
-     .rowsWritten = true},
+     .rowsWritten = true,
+     .connected = true},
 };
 
 class RunTest : public ::testing::TestWithParam<RunCase> {};
@@ -101,9 +109,10 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     EXPECT_EQ(window.boxes().messages, c.messages);
     EXPECT_EQ(window.form().endRequested(), c.ends);
     EXPECT_TRUE(window.form().isVisible());
+    EXPECT_EQ(window.form().session().con.connected(), c.connected);
     if (c.rowsWritten) {
         EXPECT_EQ(commissionRows(database), expectedCommissionRows());
-    } else if (std::string(c.name) != "statement_rejected") {
+    } else {
         EXPECT_TRUE(commissionRows(database).empty());
     }
     if (c.ends) {
@@ -145,7 +154,7 @@ TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(window.form().fields().banco.text(), database.name());
     EXPECT_EQ(window.form().fields().DateEdit1.text(), "10/05/2019");
-    EXPECT_FALSE(window.form().fields().con.connected());
+    EXPECT_FALSE(window.form().session().con.connected());
 }
 
 } // namespace

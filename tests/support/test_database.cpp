@@ -161,14 +161,14 @@ void TestDatabase::configure(WindowFields& fields) const {
     fields.Edit2.setText(server.password);
 }
 
-void TestDatabase::connect(WindowFields& fields) const {
+void TestDatabase::connect(Connection& con) const {
     const ServerInfo& server = testServer();
-    fields.con.setHostName(server.host);
-    fields.con.setPort(server.port);
-    fields.con.setDatabase(name_);
-    fields.con.setUser(server.user);
-    fields.con.setPassword(server.password);
-    fields.con.connect();
+    con.setHostName(server.host);
+    con.setPort(server.port);
+    con.setDatabase(name_);
+    con.setUser(server.user);
+    con.setPassword(server.password);
+    con.connect();
 }
 
 } // namespace tavrel::testing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fields/fields.h"
+#include "platform/db.h"
 
 #include <optional>
 #include <string>
@@ -68,8 +69,8 @@ public:
 
     // Puts this database's connection settings into the window's fields.
     void configure(WindowFields& fields) const;
-    // Connects the fields' connection to this database.
-    void connect(WindowFields& fields) const;
+    // Connects the connection to this database.
+    void connect(Connection& con) const;
 
 private:
     std::string name_;

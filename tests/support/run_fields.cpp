@@ -1,0 +1,13 @@
+#include "support/run_fields.h"
+
+namespace tavrel::testing {
+
+RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
+    db.configure(fields);
+    fields.empresa.setText("1");
+    fields.usuario.setText("7");
+    fields.tipomovimento.setText("0");
+    fields.DateEdit1.setText(dateText);
+}
+
+} // namespace tavrel::testing
