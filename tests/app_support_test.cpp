@@ -4,6 +4,7 @@
 #include "app/failure_report.h"
 #include "app/message_boxes.h"
 #include "platform/exception.h"
+#include "support/named_cases.h"
 #include "support/window_harness.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::RecordingMessageBoxes;
 
 struct SeenBox {
@@ -91,10 +93,6 @@ struct CentringCase {
     QPoint topLeft;
 };
 
-void PrintTo(const CentringCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CentringTest : public ::testing::TestWithParam<CentringCase> {};
 
 TEST_P(CentringTest, PutsTheWindowInTheMiddleOfTheDesktopAndInsideIt) {
@@ -110,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         CentringCase{"screen_left_of_the_primary", {400, 300}, {-1920, 0, 3840, 1080}, {-200, 390}},
         CentringCase{"larger_than_the_desktop", {800, 600}, {0, 0, 640, 480}, {0, 0}},
         CentringCase{"exactly_the_desktop", {640, 480}, {10, 20, 640, 480}, {10, 20}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(Desktop, SpansEveryScreen) {
     const QRect desktop = DesktopRect();

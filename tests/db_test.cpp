@@ -1,6 +1,7 @@
 #include "engine/database_session.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "support/named_cases.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::TestDatabase;
 using testing::testServer;
 
@@ -199,10 +201,6 @@ struct ConnectCase {
     const char* messagePart;
 };
 
-void PrintTo(const ConnectCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ConnectFailureTest : public ::testing::TestWithParam<ConnectCase> {};
 
 TEST_P(ConnectFailureTest, FailsWithTheClientLibrarysMessage) {
@@ -230,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConnectCase{"wrong_password", true, false, false, "Access denied"},
                       ConnectCase{"unknown_database", false, true, false, "Unknown database"},
                       ConnectCase{"closed_port", false, false, true, "Can't connect"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
     TestDatabase db;

@@ -76,8 +76,9 @@ TEST_F(EngineDataTest, ActiveFlagsAreComparedExactly) {
     data.member(22, std::nullopt, longFlag.c_str());
     data.member(23, std::nullopt, "S ");
     data.member(24, std::nullopt, "Ş");
+    data.member(25, std::nullopt, "S"); // the control: the one sponsor that is active
     int code = 601;
-    for (const int sponsor : {21, 22, 23, 24}) {
+    for (const int sponsor : {21, 22, 23, 24, 25}) {
         data.member(code, sponsor);
         data.order(code, code, "2019-03-15", 50, 100);
         data.item(code, 100, 100, 0);
@@ -85,7 +86,8 @@ TEST_F(EngineDataTest, ActiveFlagsAreComparedExactly) {
     }
     engine.ProcessOrders();
     EXPECT_EQ(window.closes, 1);
-    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    EXPECT_EQ(db.rows("select movimento, cliente from comissao_clie"),
+              (std::vector<Row>{{"605", "25"}}));
 }
 
 TEST_F(EngineDataTest, NegativeCodesAreNoSponsors) {
@@ -95,9 +97,13 @@ TEST_F(EngineDataTest, NegativeCodesAreNoSponsors) {
     data.item(701, 100, 100, 0);
     data.order(702, -30, "2019-03-15", 50, 100);
     data.item(702, 100, 100, 0);
+    data.member(31, 20); // the control: a buyer whose sponsor's code is positive
+    data.order(703, 31, "2019-03-15", 50, 100);
+    data.item(703, 100, 100, 0);
     engine.ProcessOrders();
     EXPECT_EQ(window.closes, 1);
-    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    EXPECT_EQ(db.rows("select movimento, cliente from comissao_clie"),
+              (std::vector<Row>{{"703", "20"}}));
 }
 
 TEST_F(EngineDataTest, HugeAmountsArePassedOnWhole) {

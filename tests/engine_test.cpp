@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
+#include "support/named_cases.h"
 #include "support/recording_window.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
@@ -11,6 +12,7 @@ namespace tavrel {
 namespace {
 
 using testing::ErpData;
+using testing::PrintTo;
 using testing::RecordingWindow;
 using testing::Row;
 using testing::RunFields;
@@ -132,10 +134,6 @@ struct ItemCase {
     const char* valor; // the base written, or nullptr when nothing is written
 };
 
-void PrintTo(const ItemCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ItemSumTest : public EngineTest, public ::testing::WithParamInterface<ItemCase> {};
 
 TEST_P(ItemSumTest, OnlyCommissionGeneratingItemsFormTheBase) {
@@ -176,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"negative_base", {{100, 10, 30}}, 50, nullptr},
         ItemCase{"zero_percent", {{100, 800, 0}}, 0, nullptr},
         ItemCase{"negative_percent", {{100, 800, 0}}, -10, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 // ------------------------------------------------------- buyer qualification
 
@@ -186,10 +184,6 @@ struct BuyerCase {
     bool boundsZero;               // periodStart and periodEnd both 0
     bool writes;
 };
-
-void PrintTo(const BuyerCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BuyerTest : public EngineTest, public ::testing::WithParamInterface<BuyerCase> {};
 
@@ -220,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Minimums, BuyerTest,
                                            BuyerCase{"minimum_far_above", 5000.0, false, false},
                                            BuyerCase{"bounds_zero_skip_the_check", 5000.0, true,
                                                      true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 TEST_F(EngineTest, ABuyerWithoutAMemberRowQualifiesButHasNoSponsor) {
     data.level(1, 10, 0);
@@ -245,10 +239,6 @@ struct LookupCase {
     const char* active;
     const char* minimum;
 };
-
-void PrintTo(const LookupCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class LookupTest : public EngineTest, public ::testing::WithParamInterface<LookupCase> {
 protected:
@@ -325,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"an_order_on_the_upper_bound_counts", 14, "2019-03-01", "2019-03-16", 140, "S",
                    "S"},
         LookupCase{"outside_the_bounds", 15, "2019-03-11", "2019-03-15", 150, "S", "N"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 // ------------------------------------------------------------------- the walk
 
@@ -333,12 +323,7 @@ class WalkTest : public EngineTest {
 protected:
     // 30 buys; 30 -> 20 -> 10 -> 5, all active without minimum; base 390.00.
     void chain() {
-        data.group(1, "S");
-        data.product(100, 1);
-        data.member(5, std::nullopt);
-        data.member(10, 5);
-        data.member(20, 10);
-        data.member(30, 20);
+        testing::insertChain(data);
         data.order(500, 30, "2019-03-15", 50, 800);
         data.item(500, 100, 800, 20);
     }
@@ -465,8 +450,16 @@ TEST(CommissionArithmetic, ProductAndQuotientAreCarriedInExtendedPrecision) {
     ASSERT_NE(plain, 170.0119) << "this case must tell the two paths apart";
     EXPECT_EQ(CommissionBase(valor, 0.0, percent), 170.0119);
     EXPECT_EQ(PercentCommission(valor, percent), 170.0119);
-    // The difference itself is rounded to double before the product.
-    EXPECT_EQ(CommissionBase(1000.10, 0.03, 17), CommissionBase(1000.10 - 0.03, 0.0, 17));
+    // The difference itself is rounded to double before the product: 1000.00
+    // less 0.01 at 21 % gives 209.99790000000002; carried in extended
+    // precision, the difference would give 209.99789999999999.
+    const double total = 1000.00;
+    const double interest = 0.01;
+    volatile long double carried = static_cast<long double>(total) - interest;
+    carried = carried * 21 / 100;
+    ASSERT_NE(static_cast<double>(carried), 209.99790000000002)
+        << "this case must tell the two paths apart";
+    EXPECT_EQ(CommissionBase(total, interest, 21), 209.99790000000002);
     EXPECT_EQ(CommissionBase(780, 0, 50), 390.0);
     EXPECT_EQ(CommissionBase(10, 30, 50), -10.0);
 }
@@ -638,10 +631,6 @@ struct TypeCase {
     std::vector<Row> movements;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class MovementTypeTest : public RunTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(MovementTypeTest, OnlyAPositiveTypeFilters) {
@@ -659,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MovementTypeTest,
                          ::testing::Values(TypeCase{"zero", "0", {{"701"}, {"702"}, {"703"}}},
                                            TypeCase{"negative", "-1", {{"701"}, {"702"}, {"703"}}},
                                            TypeCase{"three", "3", {{"702"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 TEST_F(RunTest, NoOrdersEndTheRunWithoutAskingForLevels) {
     fields.DateEdit1.setText("15/03/2019");
@@ -720,10 +709,6 @@ struct ConnectionCase {
     bool hostSet; // whether the host name reached the connection
 };
 
-void PrintTo(const ConnectionCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ConnectionStopTest : public RunTest, public ::testing::WithParamInterface<ConnectionCase> {};
 
 TEST_P(ConnectionStopTest, EndsTheRunSilently) {
@@ -765,7 +750,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectionCase{"port_out_of_range", nullptr, "70000", nullptr, true},
                       ConnectionCase{"closed_port", nullptr, "1", nullptr, true},
                       ConnectionCase{"wrong_password", nullptr, nullptr, "errada", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST_F(RunTest, AnUnknownDatabaseEndsTheRunSilently) {
     fields.banco.setText("nao_existe");

@@ -1,5 +1,6 @@
 #include "platform/exception.h"
 #include "platform/inifile.h"
+#include "support/named_cases.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
@@ -19,10 +21,6 @@ struct ReadCase {
     const char* key;
     std::optional<std::string> expected;
 };
-
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -57,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"line_without_equals", "[TAVREL]\nHOST\nHOST=x\n", "HOST", "x"},
                       ReadCase{"cut_after_2047", "[TAVREL]\nHOST=" + std::string(3000, 'h') + "\n",
                                "HOST", std::string(2047, 'h')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(IniFile, MissingFileReadsDefaults) {
     const TempDir dir;
@@ -86,10 +84,6 @@ struct WriteCase {
     const char* value;
     std::string after;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -127,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"cr_at_the_end_completed_to_crlf", "[TAVREL]\r\nBANCO=a\r", "HOST", "h",
                   "[TAVREL]\r\nBANCO=a\r\nHOST=h\r\n"},
         WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h", "#\r\n[TAVREL]\nHOST=h\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {
     const TempDir dir;

@@ -1,5 +1,6 @@
 // Which colons start a named parameter and what the server is sent instead.
 #include "platform/named_parameters.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
+
 struct ParameterCase {
     const char* name;
     const char* sql;
@@ -15,10 +18,6 @@ struct ParameterCase {
     std::vector<std::size_t> order;
     const char* text; // "" when the statement has no parameters
 };
-
-void PrintTo(const ParameterCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const ParameterCase kCases[] = {
     {"no_colon", "select 1", {}, {}, ""},
@@ -75,7 +74,7 @@ TEST_P(NamedParametersTest, FindsTheParametersOutsideLiteralsAndComments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, NamedParametersTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 } // namespace
 } // namespace tavrel

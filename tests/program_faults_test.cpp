@@ -3,6 +3,7 @@
 // that must stay in ERP.INI.
 #include "support/erp_data.h"
 #include "support/installed_program.h"
+#include "support/named_cases.h"
 #include "support/plug_puller.h"
 #include "support/private_server.h"
 #include "support/window_harness.h"
@@ -22,6 +23,7 @@ using testing::kHangMs;
 using testing::killTheRunsConnection;
 using testing::kStaysOpenMs;
 using testing::PlugPuller;
+using testing::PrintTo;
 using testing::PrivateServer;
 using testing::Row;
 using testing::settingsFor;
@@ -34,10 +36,6 @@ struct PlugCase {
     const char* name;
     bool killServer; // else the server drops the run's connection
 };
-
-void PrintTo(const PlugCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class MidRunTest : public ::testing::TestWithParam<PlugCase> {};
 
@@ -92,7 +90,7 @@ TEST_P(MidRunTest, TheErrorBoxSaysWhyAndTheNextRunCompletes) {
 INSTANTIATE_TEST_SUITE_P(Faults, MidRunTest,
                          ::testing::Values(PlugCase{"connection_dropped", false},
                                            PlugCase{"server_killed", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 TEST(ProgramFaults, TheProgramDoesNotCrashWhenItsServerDies) {
     PrivateServer server;

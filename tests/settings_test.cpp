@@ -1,5 +1,6 @@
 #include "platform/exception.h"
 #include "settings/settings.h"
+#include "support/named_cases.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
@@ -56,10 +58,6 @@ struct RoundTripCase {
     std::string written; // the key's line after the next save
 };
 
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class SettingsRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(SettingsRoundTripTest, LoadThenSave) {
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"password_lowered", "SENHA=SeCrEt", "SENHA=secret"},
         RoundTripCase{"long_host_cut", "HOST=" + std::string(3000, 'h'),
                       "HOST=" + std::string(2047, 'h')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(Settings, ValuesReachTheirFields) {
     const TempDir dir;

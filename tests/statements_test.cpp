@@ -1,10 +1,13 @@
 // The statement texts are what the ERP's database sees: every blank counts.
 #include "erp/statements.h"
+#include "support/named_cases.h"
 
 #include <gtest/gtest.h>
 
 namespace tavrel::erp {
 namespace {
+
+using testing::PrintTo;
 
 // The fixed pieces as the system spells them, with their lengths.
 const std::string kOrderHead = "select status, data, data_encerrado, perccomissao, codigo, "
@@ -47,10 +50,6 @@ struct OrderCase {
     std::string expected;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OrderStatementTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(OrderStatementTest, JoinsItsPieces) {
@@ -78,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kOrderHead + kDay + "'2019-05-10'" + kClosed + kOrderBy},
         OrderCase{"month_type_12", true, 12,
                   kOrderHead + kMonth + kClosed + kType + "12" + kOrderBy}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::caseName);
 
 TEST(Statements, Levels) {
     EXPECT_EQ(levelsStatement(),

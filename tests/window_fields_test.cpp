@@ -1,5 +1,6 @@
 // The window's edits and the field models behind them agree: what is typed
 // reaches the model under the model's rules, and what the model holds is shown.
+#include "support/named_cases.h"
 #include "support/window_harness.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::settingsText;
 using testing::WindowUnderTest;
 
@@ -87,10 +89,6 @@ struct NumericCase {
     const char* error;   // the error box, or nullptr
 };
 
-void PrintTo(const NumericCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class NumericBoxTest : public ::testing::TestWithParam<NumericCase> {};
 
 TEST_P(NumericBoxTest, TheEditAndTheModelAgree) {
@@ -132,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Window, NumericBoxTest,
                                            NumericCase{
                                                "letters", "abc", "5", "5",
                                                "'abc' is not a valid floating point value"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 TEST(NumericBoxes, ShowTheNumberWithoutFocusAndTheTextWithIt) {
     WindowUnderTest window(settingsText(

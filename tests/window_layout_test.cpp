@@ -1,6 +1,7 @@
 // The window as the user sees it: frame, controls with their places and
 // captions, font, the keyboard's path through the controls, and the keys
 // that mean nothing to the window as a whole.
+#include "support/named_cases.h"
 #include "support/window_harness.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 namespace tavrel {
 namespace {
 
+using testing::PrintTo;
 using testing::settingsText;
 using testing::WindowUnderTest;
 
@@ -25,10 +27,6 @@ struct Control {
     const char* caption;
     QRect geometry;
 };
-
-void PrintTo(const Control& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const Control kControls[] = {
     {"ProgressBar1", "QProgressBar", "", {0, 0, 414, 16}},
@@ -80,8 +78,7 @@ TEST_P(ControlTest, StandsAtItsPlaceWithItsCaption) {
     EXPECT_TRUE(widget->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ControlTest, ::testing::ValuesIn(kControls),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, ControlTest, ::testing::ValuesIn(kControls), testing::caseName);
 
 TEST(Window, HasAFixedDialogFrameWithACloseBoxAndItsCaption) {
     WindowUnderTest window(settingsText({{"HOST", ""}}));

@@ -2,6 +2,7 @@
 // a run can end leaves the window, the boxes, the database and ERP.INI.
 #include "engine/engine.h"
 #include "platform/inifile.h"
+#include "support/named_cases.h"
 #include "support/small_network.h"
 #include "support/window_harness.h"
 
@@ -17,6 +18,7 @@ namespace {
 using testing::commissionRows;
 using testing::expectedCommissionRows;
 using testing::insertSmallNetwork;
+using testing::PrintTo;
 using testing::setKey;
 using testing::settingsFor;
 using testing::SettingsLines;
@@ -37,10 +39,6 @@ struct RunCase {
     // window's connection closed.
     bool connected = false;
 };
-
-void PrintTo(const RunCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const std::string kNoLevels = kLevelsMissingMessage;
 
@@ -127,8 +125,7 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RunTest, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RunTest, ::testing::ValuesIn(kRunCases), testing::caseName);
 
 TEST(Run, TheProgressBarCountsTheOrders) {
     TestDatabase database;

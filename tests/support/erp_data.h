@@ -80,11 +80,21 @@ private:
     TestDatabase& db_;
 };
 
-// A network for runs over many orders: buyer 30 -> 20 -> 10 -> 5, all active
-// without a minimum; three levels (10 %, 5 %, 2.50 fixed); orders 1000 and up
-// of buyer 30 closed on `closed` (an SQL expression), each with 800.00 of
-// commission-generating items less 20.00 of cheque interest at 50 %; and one
-// finalised row, for order 1050 and member 10, that no run may touch.
+// The chain of members 30 -> 20 -> 10 -> 5, all active without a minimum, and
+// product 100 of a commission-generating group.
+inline void insertChain(ErpData& data) {
+    data.group(1, "S");
+    data.product(100, 1);
+    data.member(5, std::nullopt);
+    data.member(10, 5);
+    data.member(20, 10);
+    data.member(30, 20);
+}
+
+// A network for runs over many orders: the chain with buyer 30; three levels (10 %, 5 %, 2.50
+// fixed); orders 1000 and up of buyer 30 closed on `closed` (an SQL expression), each with 800.00
+// of commission-generating items less 20.00 of cheque interest at 50 %; and one finalised row, for
+// order 1050 and member 10, that no run may touch.
 inline constexpr int kChainLevels = 3;
 
 inline void insertChainNetwork(TestDatabase& db, int orders, const std::string& closed) {
@@ -92,12 +102,7 @@ inline void insertChainNetwork(TestDatabase& db, int orders, const std::string& 
     data.level(1, 10, 0);
     data.level(2, 5, 0);
     data.level(3, 2.5, 1);
-    data.group(1, "S");
-    data.product(100, 1);
-    data.member(5, std::nullopt);
-    data.member(10, 5);
-    data.member(20, 10);
-    data.member(30, 20);
+    insertChain(data);
     std::string values;
     std::string items;
     for (int k = 0; k < orders; ++k) {
