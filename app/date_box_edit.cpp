@@ -35,7 +35,7 @@ DateBoxEdit::DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent)
     // text() leaves out the blanks of the empty positions; the box's text is
     // what the user sees, blanks included.
     connect(this, &QLineEdit::textEdited, this, [this] {
-        RunEventHandler(boxes_, [this] { model_.setText(displayText().toStdString()); });
+        runEventHandler(boxes_, [this] { model_.setText(displayText().toStdString()); });
     });
     showModel();
 }
@@ -74,7 +74,7 @@ void DateBoxEdit::openCalendar() {
 }
 
 void DateBoxEdit::pick(QDate day) {
-    RunEventHandler(boxes_, [this, day] {
+    runEventHandler(boxes_, [this, day] {
         model_.setDate(encodeDate(day.year(), day.month(), day.day()).value_or(0.0));
     });
     if (calendar_ != nullptr) {

@@ -7,7 +7,7 @@
 
 namespace tavrel {
 
-QRect DesktopRect() {
+QRect desktopRect() {
     QRect desktop;
     for (const QScreen* screen : QGuiApplication::screens()) {
         desktop = desktop.united(screen->geometry());
@@ -15,7 +15,7 @@ QRect DesktopRect() {
     return desktop;
 }
 
-QPoint CentredOnDesktop(QSize window, QRect desktop) {
+QPoint centredOnDesktop(QSize window, QRect desktop) {
     int x = desktop.left() + (desktop.width() - window.width()) / 2;
     int y = desktop.top() + (desktop.height() - window.height()) / 2;
     x = std::max(desktop.left(), std::min(x, desktop.left() + desktop.width() - window.width()));

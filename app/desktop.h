@@ -8,10 +8,10 @@
 
 namespace tavrel {
 
-QRect DesktopRect();
+QRect desktopRect();
 
 // The top-left corner of a window of the given size centred on the desktop; a
 // window larger than the desktop starts at its top-left corner.
-QPoint CentredOnDesktop(QSize window, QRect desktop);
+QPoint centredOnDesktop(QSize window, QRect desktop);
 
 } // namespace tavrel

@@ -6,7 +6,7 @@
 
 namespace tavrel {
 
-void ReportCurrentFailure(MessageBoxes& boxes) {
+void reportCurrentFailure(MessageBoxes& boxes) {
     try {
         throw;
     } catch (const Abort&) {

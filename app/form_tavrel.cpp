@@ -46,10 +46,10 @@ std::string oneLinePerFailure(const std::vector<std::string>& failures) {
 
 TForm_Tavrel::TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent)
     : QDialog(parent, kFrame), settingsPath_(std::move(settingsPath)), boxes_(boxes) {
-    fields_.setNumberFormat(SystemNumberFormat());
-    BuildControls();
-    RunEventHandler(boxes_, [this] { FormCreate(); });
-    CreateControls();
+    fields_.setNumberFormat(systemNumberFormat());
+    buildControls();
+    runEventHandler(boxes_, [this] { FormCreate(); });
+    createControls();
 }
 
 TForm_Tavrel::~TForm_Tavrel() {
@@ -58,10 +58,10 @@ TForm_Tavrel::~TForm_Tavrel() {
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
-void TForm_Tavrel::BuildControls() {
+void TForm_Tavrel::buildControls() {
     setObjectName(QStringLiteral("Form_Tavrel"));
     setWindowTitle(QStringLiteral("Tavrel MMN"));
-    setFont(WindowFont());
+    setFont(windowFont());
     setFixedSize(kClientArea);
     setSizeGripEnabled(false);
 
@@ -74,7 +74,7 @@ void TForm_Tavrel::BuildControls() {
     };
     const auto label = [this](const char* name, const QString& caption, const QRect& geometry) {
         auto* created = place(new QLabel(caption, this), name, geometry);
-        FitCaption(*created);
+        fitCaption(*created);
         return created;
     };
     const auto numeric = [this](NumericBox& model, const char* name, const QRect& geometry) {
@@ -131,14 +131,14 @@ void TForm_Tavrel::BuildControls() {
     connect(Button2, &QPushButton::clicked, this, &TForm_Tavrel::Button2Click);
 }
 
-void TForm_Tavrel::CreateControls() {
+void TForm_Tavrel::createControls() {
     (void)winId(); // the native window, still hidden
     fields_.DateEdit1.normalize();
 }
 
-void TForm_Tavrel::ShowMainWindow() {
-    RunEventHandler(boxes_, [this] { FormShow(); });
-    move(CentredOnDesktop(frameGeometry().size(), DesktopRect()));
+void TForm_Tavrel::showMainWindow() {
+    runEventHandler(boxes_, [this] { FormShow(); });
+    move(centredOnDesktop(frameGeometry().size(), desktopRect()));
     show();
 }
 
@@ -152,10 +152,10 @@ void TForm_Tavrel::ProcessMessages() {
 
 void TForm_Tavrel::Close() {
     FormClose();
-    RequestEnd();
+    requestEnd();
 }
 
-void TForm_Tavrel::RequestEnd() {
+void TForm_Tavrel::requestEnd() {
     endRequested_ = true;
     // Ends the message loop if it runs; the entry does not start it otherwise.
     QCoreApplication::exit(0);
@@ -178,14 +178,14 @@ void TForm_Tavrel::keyPressEvent(QKeyEvent* event) {
 void TForm_Tavrel::closeEvent(QCloseEvent* event) {
     // A failed save stops the close: the window stays and the program goes on.
     event->ignore();
-    RunEventHandler(boxes_, [this, event] {
+    runEventHandler(boxes_, [this, event] {
         Close();
         event->accept();
     });
 }
 
 void TForm_Tavrel::FormCreate() {
-    const std::vector<std::string> failures = LoadSettings(fields_, settingsPath_);
+    const std::vector<std::string> failures = loadSettings(fields_, settingsPath_);
     settingsRejected_ = !failures.empty();
     if (!failures.empty()) {
         boxes_.ShowError(oneLinePerFailure(failures));
@@ -208,11 +208,11 @@ void TForm_Tavrel::Button1Click() {
 }
 
 void TForm_Tavrel::Button2Click() {
-    RunEventHandler(boxes_, [this] { SaveSettings(); });
+    runEventHandler(boxes_, [this] { SaveSettings(); });
 }
 
 void TForm_Tavrel::SaveSettings() {
-    tavrel::SaveSettings(fields_, settingsPath_);
+    tavrel::saveSettings(fields_, settingsPath_);
 }
 
 } // namespace tavrel

@@ -38,7 +38,7 @@ public:
     // Makes the window visible the way the program starts: the commission run
     // first (FormShow, its failure reported in the error box), then the
     // window centred on the desktop and shown.
-    void ShowMainWindow();
+    void showMainWindow();
 
     // Set by a successful close: the program is to end.
     bool endRequested() const { return endRequested_; }
@@ -62,8 +62,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildControls();
-    void CreateControls();
+    void buildControls();
+    void createControls();
 
     void FormCreate();
     void FormShow();
@@ -72,7 +72,7 @@ private:
     void Button2Click();
     void SaveSettings();
 
-    void RequestEnd();
+    void requestEnd();
 
     const std::string settingsPath_;
     MessageBoxes& boxes_;

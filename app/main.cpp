@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
 
     tavrel::ModalMessageBoxes boxes;
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
-    Form_Tavrel.ShowMainWindow();
+    Form_Tavrel.showMainWindow();
     // A complete run has already closed the window and asked for the end;
     // the message loop would never hear of it.
     if (!Form_Tavrel.endRequested()) {

@@ -15,7 +15,7 @@ NumericBoxEdit::NumericBoxEdit(NumericBox& model, MessageBoxes& boxes, QWidget* 
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     showing_ = model_.onChanged.subscribe([this] { showModel(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        RunEventHandler(boxes_, [&] { model_.setEditText(text.toStdString()); });
+        runEventHandler(boxes_, [&] { model_.setEditText(text.toStdString()); });
     });
     showModel();
 }
@@ -35,7 +35,7 @@ void NumericBoxEdit::focusOutEvent(QFocusEvent* event) {
         return;
     }
     editing_ = false;
-    RunEventHandler(boxes_, [this] { commit(); });
+    runEventHandler(boxes_, [this] { commit(); });
     showModel();
 }
 

@@ -18,7 +18,7 @@ int captionWidth(const QLabel& label, const QFont& font) {
 
 } // namespace
 
-QFont WindowFont() {
+QFont windowFont() {
     const QString original = QStringLiteral("MS Sans Serif");
     QFont font = QFontDatabase::families().contains(original)
                      ? QFont(original)
@@ -29,7 +29,7 @@ QFont WindowFont() {
     return font;
 }
 
-void FitCaption(QLabel& label) {
+void fitCaption(QLabel& label) {
     const int available = label.width();
     QFont font = label.font();
     if (captionWidth(label, font) <= available) {
@@ -44,7 +44,7 @@ void FitCaption(QLabel& label) {
     label.setFont(font);
 }
 
-NumberFormat SystemNumberFormat() {
+NumberFormat systemNumberFormat() {
     const QLocale locale = QLocale::system();
     return NumberFormat{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }

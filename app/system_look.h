@@ -12,13 +12,13 @@ namespace tavrel {
 
 // "MS Sans Serif" at 8 points where it is installed, otherwise the system's
 // sans-serif at the same size.
-QFont WindowFont();
+QFont windowFont();
 
 // A caption wider than its label gets a narrower face of the label's font, so
 // that the fixed layout shows it whole whatever font stands in for the original.
-void FitCaption(QLabel& label);
+void fitCaption(QLabel& label);
 
 // The decimal and thousands separators of the system's locale.
-NumberFormat SystemNumberFormat();
+NumberFormat systemNumberFormat();
 
 } // namespace tavrel

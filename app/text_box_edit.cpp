@@ -10,7 +10,7 @@ TextBoxEdit::TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent)
     : QLineEdit(parent), model_(model), boxes_(boxes) {
     showing_ = model_.onChanged.subscribe([this] { showModel(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        RunEventHandler(boxes_, [&] { model_.setText(text.toStdString()); });
+        runEventHandler(boxes_, [&] { model_.setText(text.toStdString()); });
     });
     showModel();
 }

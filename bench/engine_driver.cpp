@@ -24,7 +24,7 @@ public:
     }
     void ProcessMessages() override {}
     void Close() override {
-        tavrel::SaveSettings(fields_, settingsPath_);
+        tavrel::saveSettings(fields_, settingsPath_);
         closed = true;
     }
 
@@ -40,7 +40,7 @@ private:
 int main() {
     tavrel::WindowFields fields;
     const std::string path = tavrel::settingsFilePath();
-    const std::vector<std::string> failures = tavrel::LoadSettings(fields, path);
+    const std::vector<std::string> failures = tavrel::loadSettings(fields, path);
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "settings: %s\n", failure.c_str());
     }

@@ -32,7 +32,7 @@ double CommissionBase(double valor, double juros, double commissionPercent) {
     return static_cast<double>(base);
 }
 
-double PercentCommission(double base, double percentual) {
+double percentCommission(double base, double percentual) {
     const long double commission =
         static_cast<long double>(base) * static_cast<long double>(percentual) / 100.0L;
     return static_cast<double>(commission);
@@ -199,7 +199,7 @@ void CommissionEngine::insertCommission(int orderCode, DateTime movementDate,
     insert.close();
     insert.setSql(std::string(erp::commissionInsertStatement()));
     const double commission =
-        level.comissaoporvalor == 1 ? level.percentual : PercentCommission(base, level.percentual);
+        level.comissaoporvalor == 1 ? level.percentual : percentCommission(base, level.percentual);
     insert.setParamInteger("usuario", fields_.usuario.asInteger());
     insert.setParamInteger("empresa", fields_.empresa.asInteger());
     insert.setParamDate("data", todayLocal());

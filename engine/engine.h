@@ -41,7 +41,7 @@ struct SponsorCheck {
 // double once.
 double CommissionBase(double valor, double juros, double commissionPercent);
 // percentual per cent of the base, likewise.
-double PercentCommission(double base, double percentual);
+double percentCommission(double base, double percentual);
 
 class CommissionEngine {
 public:

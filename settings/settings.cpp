@@ -62,7 +62,7 @@ std::string settingsFilePath() {
     return path.substr(0, path.rfind('/') + 1) + "ERP.INI";
 }
 
-std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& path) {
+std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path) {
     const IniFile ini(path);
     std::vector<std::string> failures;
     for (const Key& key : kKeys) {
@@ -90,7 +90,7 @@ std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& p
     return failures;
 }
 
-void SaveSettings(WindowFields& fields, const std::string& path) {
+void saveSettings(WindowFields& fields, const std::string& path) {
     const IniFile ini(path);
     for (const Key& key : kKeys) {
         std::visit(Overloaded{

@@ -16,10 +16,10 @@ std::string settingsFilePath();
 
 // Loads every key into its field. A value that its box rejects leaves that
 // field at its starting value; the failures come back, one text per key.
-std::vector<std::string> LoadSettings(WindowFields& fields, const std::string& path);
+std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path);
 
 // Writes the nine keys from the fields; a failed write stops at that key with
 // "Unable to write to %s", the keys before it staying written.
-void SaveSettings(WindowFields& fields, const std::string& path);
+void saveSettings(WindowFields& fields, const std::string& path);
 
 } // namespace tavrel

@@ -73,13 +73,13 @@ TEST(ModalMessageBoxes, TheMessageBoxHasTheTitleAndOneOkButton) {
 
 TEST(FailureReport, TheSilentAbortIsReportedNowhereAndEveryOtherFailureInTheErrorBox) {
     RecordingMessageBoxes boxes;
-    RunEventHandler(boxes, [] { throw Abort(); });
+    runEventHandler(boxes, [] { throw Abort(); });
     EXPECT_TRUE(boxes.errors.empty());
-    RunEventHandler(boxes, [] { throw Exception("Unable to write to ERP.INI"); });
-    RunEventHandler(boxes, [] { throw DatabaseError(1146, "Table 'erp.pedido' doesn't exist"); });
-    RunEventHandler(boxes, [] { throw std::runtime_error("out of range"); });
-    RunEventHandler(boxes, [] { throw 42; });
-    RunEventHandler(boxes, [] {});
+    runEventHandler(boxes, [] { throw Exception("Unable to write to ERP.INI"); });
+    runEventHandler(boxes, [] { throw DatabaseError(1146, "Table 'erp.pedido' doesn't exist"); });
+    runEventHandler(boxes, [] { throw std::runtime_error("out of range"); });
+    runEventHandler(boxes, [] { throw 42; });
+    runEventHandler(boxes, [] {});
     EXPECT_EQ(boxes.errors, (std::vector<std::string>{"Unable to write to ERP.INI",
                                                       "Table 'erp.pedido' doesn't exist",
                                                       "out of range", "Unknown failure"}));
@@ -97,7 +97,7 @@ class CentringTest : public ::testing::TestWithParam<CentringCase> {};
 
 TEST_P(CentringTest, PutsTheWindowInTheMiddleOfTheDesktopAndInsideIt) {
     const CentringCase& c = GetParam();
-    EXPECT_EQ(CentredOnDesktop(c.window, c.desktop), c.topLeft);
+    EXPECT_EQ(centredOnDesktop(c.window, c.desktop), c.topLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::caseName);
 
 TEST(Desktop, SpansEveryScreen) {
-    const QRect desktop = DesktopRect();
+    const QRect desktop = desktopRect();
     for (const QScreen* screen : QGuiApplication::screens()) {
         EXPECT_TRUE(desktop.contains(screen->geometry()));
     }

@@ -449,7 +449,7 @@ TEST(CommissionArithmetic, ProductAndQuotientAreCarriedInExtendedPrecision) {
     plain = plain / 100;
     ASSERT_NE(plain, 170.0119) << "this case must tell the two paths apart";
     EXPECT_EQ(CommissionBase(valor, 0.0, percent), 170.0119);
-    EXPECT_EQ(PercentCommission(valor, percent), 170.0119);
+    EXPECT_EQ(percentCommission(valor, percent), 170.0119);
     // The difference itself is rounded to double before the product: 1000.00
     // less 0.01 at 21 % gives 209.99790000000002; carried in extended
     // precision, the difference would give 209.99789999999999.

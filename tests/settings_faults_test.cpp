@@ -50,7 +50,7 @@ private:
 
 void expectSaveFails(WindowFields& fields, const std::string& path) {
     try {
-        SaveSettings(fields, path);
+        saveSettings(fields, path);
         FAIL() << "the save did not fail";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
@@ -72,7 +72,7 @@ TEST(SettingsFaults, AReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
         GTEST_SKIP() << "root without the right to mount: no way to make a folder read-only";
     }
     WindowFields fields;
-    LoadSettings(fields, path);
+    loadSettings(fields, path);
     fields.host.setText("new");
     expectSaveFails(fields, path);
     EXPECT_EQ(readFile(path), kOriginal);
@@ -99,7 +99,7 @@ TEST(SettingsFaults, AFullDiskLeavesTheOldFileWhole) {
         ::close(fd);
     }
     WindowFields fields;
-    LoadSettings(fields, path);
+    loadSettings(fields, path);
     fields.host.setText("new");
     expectSaveFails(fields, path);
     EXPECT_EQ(readFile(path), big);
@@ -117,13 +117,13 @@ TEST(SettingsFaults, WhatTheErpWritesBetweenLoadAndSaveSurvives) {
     const std::string path = dir.file("ERP.INI");
     writeFile(path, kOriginal);
     WindowFields fields;
-    LoadSettings(fields, path);
+    loadSettings(fields, path);
     fields.DateEdit1.normalize();
     // The ERP rewrites its own sections while the window is open.
     writeFile(path, "[ERP]\nVERSAO=5.2\nULTIMO=x\n[TAVREL]\nHOST=old\nBANCO=erp\n[FISCAL]\n"
                     "SERIE=2\n[NOVA]\nA=1\n");
     fields.host.setText("new");
-    SaveSettings(fields, path);
+    saveSettings(fields, path);
     EXPECT_EQ(readFile(path),
               "[ERP]\nVERSAO=5.2\nULTIMO=x\n[TAVREL]\nHOST=new\nBANCO=erp\n"
               "PORTA=3306\nUSUARIO=oper\nSENHA=\nEMPRESA=1\nUSUARIO_COMISSAO=\n"

@@ -18,7 +18,7 @@ using testing::writeFile;
 
 // What the window does at creation: load, then the date box's control is created.
 std::vector<std::string> loadAsTheWindowDoes(WindowFields& fields, const std::string& path) {
-    auto failures = LoadSettings(fields, path);
+    auto failures = loadSettings(fields, path);
     fields.DateEdit1.normalize();
     return failures;
 }
@@ -39,7 +39,7 @@ TEST(Settings, WithoutAFileTheDefaultsAreLoadedAndSavedAsNineLines) {
     EXPECT_EQ(fields.DateEdit1.text(), "  /  /    ");
     EXPECT_EQ(fields.tipomovimento.asInteger(), 0);
 
-    SaveSettings(fields, path);
+    saveSettings(fields, path);
     EXPECT_EQ(readFile(path), "[TAVREL]\n"
                               "HOST=\n"
                               "BANCO=ERP\n"
@@ -66,7 +66,7 @@ TEST_P(SettingsRoundTripTest, LoadThenSave) {
     writeFile(path, "[TAVREL]\n" + GetParam().stored + "\n");
     WindowFields fields;
     EXPECT_TRUE(loadAsTheWindowDoes(fields, path).empty());
-    SaveSettings(fields, path);
+    saveSettings(fields, path);
     const std::string saved = readFile(path);
     EXPECT_NE(saved.find("\n" + GetParam().written + "\n"), std::string::npos) << saved;
 }
@@ -133,7 +133,7 @@ TEST(Settings, SaveLeavesEveryOtherLineAlone) {
     writeFile(path, head + "[TAVREL]\r\nHOST=a\r\nEXTRA=keep me\r\n" + tail);
     WindowFields fields;
     loadAsTheWindowDoes(fields, path);
-    SaveSettings(fields, path);
+    saveSettings(fields, path);
     EXPECT_EQ(readFile(path),
               head +
                   "[TAVREL]\r\nHOST=a\r\nEXTRA=keep me\r\nBANCO=ERP\r\n"
@@ -151,7 +151,7 @@ TEST(Settings, AFailedWriteNamesTheFile) {
     loadAsTheWindowDoes(fields, path);
     fields.host.setText("b");
     try {
-        SaveSettings(fields, path);
+        saveSettings(fields, path);
         FAIL() << "no failure";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);

@@ -133,7 +133,7 @@ TEST(Run, TheProgressBarCountsTheOrders) {
     WindowUnderTest window(settingsText(settingsFor(database)));
     auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     ASSERT_NE(bar, nullptr);
-    window.form().ShowMainWindow();
+    window.form().showMainWindow();
     EXPECT_TRUE(window.form().endRequested());
     EXPECT_EQ(bar->maximum(), 3);
     EXPECT_EQ(bar->value(), 3);

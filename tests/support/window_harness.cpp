@@ -51,7 +51,7 @@ std::string WindowUnderTest::settingsFile() const {
 }
 
 void WindowUnderTest::showAsTheProgramDoes() {
-    form_->ShowMainWindow();
+    form_->showMainWindow();
     if (!QTest::qWaitForWindowExposed(form_.get())) {
         throw std::runtime_error("the window did not come on the screen");
     }
