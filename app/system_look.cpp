@@ -16,13 +16,28 @@ int captionWidth(const QLabel& label, const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(label.text());
 }
 
+QFont installedFace() {
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(QStringLiteral("MS Sans Serif"))) {
+        return QFont(QStringLiteral("MS Sans Serif"));
+    }
+    for (const char* face : kWindowFaces) {
+        if (installed.contains(QLatin1String(face))) {
+            return QFont(QLatin1String(face));
+        }
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
 } // namespace
 
+// Liberation Sans has the widths of Arial, which at the window's 11 pixels
+// are a few pixels too wide for most labels; its narrow cut, the widths of
+// Arial Narrow, fits every one of them.
+const char* const kWindowFaces[2] = {"Liberation Sans Narrow", "Arial Narrow"};
+
 QFont WindowFont() {
-    const QString original = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(original)
-                     ? QFont(original)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = installedFace();
     font.setPointSize(kPointSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);
