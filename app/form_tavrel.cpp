@@ -65,12 +65,14 @@ void TForm_Tavrel::BuildControls() {
     setFont(WindowFont());
     setFixedSize(kClientArea);
     setSizeGripEnabled(false);
-    // The focused control shows its focus mark from the start, not only once
-    // the keyboard has moved the focus: a Space at once presses "Cancelar".
-    setAttribute(Qt::WA_KeyboardFocusChange);
 
-    const auto button = [this](const char* name, const QString& caption, const QRect& geometry) {
+    // The focused button shows its focus mark from the start, not only once
+    // the keyboard has moved the focus: a Space at once presses "Cancelar".
+    QStyle* const buttonStyle = ButtonStyle(this);
+    const auto button = [this, buttonStyle](const char* name, const QString& caption,
+                                            const QRect& geometry) {
         auto* created = place(new QPushButton(caption, this), name, geometry);
+        created->setStyle(buttonStyle);
         // Neither button is the window's default: Enter means nothing here.
         created->setAutoDefault(false);
         created->setDefault(false);

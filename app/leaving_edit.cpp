@@ -12,8 +12,7 @@
 namespace tavrel {
 
 bool LeavesTheEdit(const QFocusEvent& event) {
-    return event.reason() != Qt::ActiveWindowFocusReason &&
-           event.reason() != Qt::PopupFocusReason;
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
 }
 
 void LeaveEdit(QWidget& edit, MessageBoxes& boxes, const std::function<void()>& rule) {

@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -29,7 +32,31 @@ QFont installedFace() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 }
 
+class FocusMarkStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)) {
+            return;
+        }
+        const QRect mark =
+            subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -2, -2);
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(mark);
+        painter->restore();
+    }
+};
+
 } // namespace
+
+QStyle* ButtonStyle(QObject* owner) {
+    auto* style = new FocusMarkStyle; // on the application's style
+    style->setParent(owner);
+    return style;
+}
 
 // Liberation Sans has the widths of Arial, which at the window's 11 pixels
 // are a few pixels too wide for most labels; its narrow cut, the widths of

@@ -7,6 +7,8 @@
 #include <QFont>
 
 class QLabel;
+class QObject;
+class QStyle;
 
 namespace tavrel {
 
@@ -23,6 +25,12 @@ extern const char* const kWindowFaces[2];
 // label; it then gets a narrower cut of the label's font, so that the fixed
 // layout still shows it whole.
 void FitCaption(QLabel& label);
+
+// The system's style for the window's buttons, with a dotted focus mark on
+// the button that has the focus, however the focus came there: the system's
+// own mark shows only after the keyboard has moved the focus, if at all.
+// Owned by owner.
+QStyle* ButtonStyle(QObject* owner);
 
 // The decimal and thousands separators of the system's locale.
 NumberFormat SystemNumberFormat();

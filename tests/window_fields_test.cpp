@@ -122,40 +122,33 @@ TEST_P(NumericBoxTest, TheEditAndTheModelAgree) {
     EXPECT_EQ(shown(edit), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, NumericBoxTest,
-                         ::testing::Values(NumericCase{"number", "42", "42", "42", nullptr},
-                                           NumericCase{"zero", "0", "", "0", nullptr},
-                                           NumericCase{"empty", "", "", "0", nullptr},
-                                           NumericCase{"negative", "-7", "-7", "-7", nullptr},
-                                           NumericCase{"blanks", " 12 ", "12", "12", nullptr},
-                                           NumericCase{"fraction", "2.5", "3", "3", nullptr},
-                                           NumericCase{
-                                               "letters", "abc", "5", "5",
-                                               "'abc' is not a valid floating point value"},
-                                           // The whole-number range, at and past its ends.
-                                           NumericCase{"largest", "2147483647", "2147483647",
-                                                       "2147483647", nullptr},
-                                           NumericCase{"smallest", "-2147483648", "-2147483648",
-                                                       "-2147483648", nullptr},
-                                           NumericCase{"largestWithAFraction", "2147483647.4",
-                                                       "2147483647", "2147483647", nullptr},
-                                           NumericCase{"smallestWithAFraction", "-2147483648.4",
-                                                       "-2147483648", "-2147483648", nullptr},
-                                           NumericCase{"pastTheLargest", "2147483648", "5", "5",
-                                                       "'2147483648' is not a valid integer value"},
-                                           NumericCase{"pastTheSmallest", "-2147483649", "5", "5",
-                                                       "'-2147483649' is not a valid integer value"},
-                                           NumericCase{"roundsPastTheLargest", "2147483647.5", "5",
-                                                       "5",
-                                                       "'2147483647.5' is not a valid integer value"},
-                                           NumericCase{"roundsPastTheSmallest", "-2147483648.5",
-                                                       "5", "5",
-                                                       "'-2147483648.5' is not a valid integer value"},
-                                           NumericCase{"elevenDigits", "99999999999", "5", "5",
-                                                       "'99999999999' is not a valid integer value"},
-                                           NumericCase{"exponent", "1e10", "5", "5",
-                                                       "'1e10' is not a valid integer value"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window, NumericBoxTest,
+    ::testing::Values(
+        NumericCase{"number", "42", "42", "42", nullptr},
+        NumericCase{"zero", "0", "", "0", nullptr}, NumericCase{"empty", "", "", "0", nullptr},
+        NumericCase{"negative", "-7", "-7", "-7", nullptr},
+        NumericCase{"blanks", " 12 ", "12", "12", nullptr},
+        NumericCase{"fraction", "2.5", "3", "3", nullptr},
+        NumericCase{"letters", "abc", "5", "5", "'abc' is not a valid floating point value"},
+        // The whole-number range, at and past its ends.
+        NumericCase{"largest", "2147483647", "2147483647", "2147483647", nullptr},
+        NumericCase{"smallest", "-2147483648", "-2147483648", "-2147483648", nullptr},
+        NumericCase{"largestWithAFraction", "2147483647.4", "2147483647", "2147483647", nullptr},
+        NumericCase{"smallestWithAFraction", "-2147483648.4", "-2147483648", "-2147483648",
+                    nullptr},
+        NumericCase{"pastTheLargest", "2147483648", "5", "5",
+                    "'2147483648' is not a valid integer value"},
+        NumericCase{"pastTheSmallest", "-2147483649", "5", "5",
+                    "'-2147483649' is not a valid integer value"},
+        NumericCase{"roundsPastTheLargest", "2147483647.5", "5", "5",
+                    "'2147483647.5' is not a valid integer value"},
+        NumericCase{"roundsPastTheSmallest", "-2147483648.5", "5", "5",
+                    "'-2147483648.5' is not a valid integer value"},
+        NumericCase{"elevenDigits", "99999999999", "5", "5",
+                    "'99999999999' is not a valid integer value"},
+        NumericCase{"exponent", "1e10", "5", "5", "'1e10' is not a valid integer value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumericBoxes, ShowTheNumberWithoutFocusAndTheTextWithIt) {
     WindowUnderTest window(settingsText(
@@ -339,9 +332,8 @@ TEST_P(CalendarKeyTest, OpensTheCalendarAndEscapeClosesItUnchanged) {
     QTest::keyClick(days, Qt::Key_Down); // a week on, not picked
     EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 22));
     QTest::keyClick(days, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return edit->findChild<QCalendarWidget*>(QStringLiteral("calendar")) == nullptr;
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return edit->findChild<QCalendarWidget*>(QStringLiteral("calendar")) == nullptr; }));
 
     EXPECT_EQ(window.form().fields().DateEdit1.text(), "15/03/2024");
     EXPECT_EQ(shown(edit), "15/03/2024");
