@@ -73,7 +73,8 @@ void TForm_Tavrel::BuildControls() {
                                             const QRect& geometry) {
         auto* created = place(new QPushButton(caption, this), name, geometry);
         created->setStyle(buttonStyle);
-        // Neither button is the window's default: Enter means nothing here.
+        // Neither button is the window's default: Enter presses only the
+        // button that has the focus (keyPressEvent).
         created->setAutoDefault(false);
         created->setDefault(false);
         return created;

@@ -1,5 +1,5 @@
-// What the window takes from the system it runs on: its font and the
-// separators the numeric boxes accept.
+// What the window takes from the system it runs on: its font, its buttons' look
+// and the separators the numeric boxes accept.
 #pragma once
 
 #include "fields/numericbox.h"
