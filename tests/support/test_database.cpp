@@ -15,7 +15,7 @@
 namespace tavrel::testing {
 namespace {
 
-ServerInfo readServerInfo() {
+std::map<std::string, std::string> readServerState() {
     const char* file = std::getenv("TAVREL_TEST_DB");
     if (file == nullptr) {
         throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
@@ -34,6 +34,11 @@ ServerInfo readServerInfo() {
             values[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
+    return values;
+}
+
+ServerInfo readServerInfo() {
+    auto values = readServerState();
     ServerInfo info;
     info.host = values["TEST_DB_HOST"];
     info.port = std::atoi(values["TEST_DB_PORT"].c_str());
@@ -62,13 +67,21 @@ void reloadTestServer() {
     serverInfo() = readServerInfo();
 }
 
-AdminConnection::AdminConnection(const std::string& database) {
+std::string testServerState(const std::string& key) {
+    auto values = readServerState();
+    return values[key];
+}
+
+AdminConnection::AdminConnection(const std::string& database)
+    : AdminConnection(database, testServer().port) {}
+
+AdminConnection::AdminConnection(const std::string& database, int port) {
     const ServerInfo& server = testServer();
     mysql_ = mysql_init(nullptr);
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (mysql_real_connect(mysql_, server.host.c_str(), server.user.c_str(),
-                           server.password.c_str(), database.c_str(),
-                           static_cast<unsigned>(server.port), nullptr, 0) == nullptr) {
+                           server.password.c_str(), database.c_str(), static_cast<unsigned>(port),
+                           nullptr, 0) == nullptr) {
         const std::string error = mysql_error(mysql_);
         mysql_close(mysql_);
         throw std::runtime_error("cannot reach the test server: " + error);
