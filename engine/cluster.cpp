@@ -136,10 +136,10 @@ RunTurn::RunTurn(Connection& con) {
         try {
             node->con.connect();
         } catch (const Exception& e) {
-            throw Exception("The commission run could not reach cluster node " + address.text() +
-                            " to take its turn: " + e.message() +
-                            ". Every node of the cluster must be reachable from this computer; "
-                            "nothing was written");
+            throw Exception("The commission run could not open a session on cluster node " +
+                            address.text() + " to take its turn: " + e.message() +
+                            ". Every node of the cluster must be reachable from this computer, "
+                            "with the same user and database; nothing was written");
         }
         try {
             node->lock.emplace(node->con);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -80,9 +81,45 @@ private:
     pid_t pid_;
 };
 
+// Large writes through node 1 for as long as it lives (a bounded number).
+class Ballast {
+public:
+    explicit Ballast(const std::string& database) {
+        AdminConnection(database, nodePort(1))
+            .exec("create table ballast (id int auto_increment primary key, v int)");
+        writer_ = std::thread([this, database] {
+            AdminConnection nodeOne(database, nodePort(1));
+            for (int k = 0; k < 400 && !done_; ++k) {
+                nodeOne.exec("insert into ballast(v) select seq from seq_1_to_100000");
+            }
+        });
+    }
+    ~Ballast() {
+        done_ = true;
+        writer_.join();
+    }
+    Ballast(const Ballast&) = delete;
+    Ballast& operator=(const Ballast&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread writer_;
+};
+
 class ClusterTest : public ::testing::Test {
 protected:
-    void SetUp() override { db.exec("set session wsrep_sync_wait = 1"); }
+    void SetUp() override {
+        db.exec("set session wsrep_sync_wait = 1");
+        // The test's database, made through node 1, on every node before a
+        // run opens sessions on it there.
+        for (int node = 2; node <= kNodes; ++node) {
+            NodeSession session("", node);
+            ASSERT_EQ(session.value("select count(*) from information_schema.tables where "
+                                    "table_schema = '" +
+                                    db.name() + "' and table_name = 'comissao_clie'"),
+                      "1");
+        }
+    }
 
     // Window fields for a run through one node on the day of the chain network.
     void prepare(WindowFields& fields, int node) const {
@@ -183,7 +220,8 @@ TEST_F(ClusterTest, AMemberThatDoesNotAnswerFailsTheRunBeforeItWrites) {
         failure = runThrough(2);
         EXPECT_EQ(nodeTwo.value(kPendingRows), "0");
     }
-    EXPECT_NE(failure.find("could not reach cluster node 127.0.0.1:" + std::to_string(nodePort(1))),
+    EXPECT_NE(failure.find("could not open a session on cluster node 127.0.0.1:" +
+                           std::to_string(nodePort(1))),
               std::string::npos)
         << failure;
     EXPECT_NE(failure.find("nothing was written"), std::string::npos) << failure;
@@ -206,16 +244,25 @@ TEST_F(ClusterTest, ANodeThatIsNotSyncedIsNotWrittenThrough) {
 // Every run deletes the pending rows it finds and inserts its own: a run
 // that read the state from before the previous run, through another node,
 // would find nothing to delete and leave a second pending row. One order, so
-// that each run's first writes meet the last writes of the run before it.
+// that each run's first writes meet the last writes of the run before it;
+// and large writes through node 1 all along, which the other nodes apply
+// after node 1 has committed them, so that what the runs write through node
+// 1 reaches the others a little late, as on a loaded cluster.
 TEST_F(ClusterTest, BackToBackRunsThroughEveryNodeSeeTheRunsBefore) {
     testing::insertChainNetwork(db, 1, "'2019-03-15'");
-    constexpr int kRuns = 30;
+    const Ballast ballast(db.name());
+    std::vector<std::unique_ptr<NodeSession>> sessions;
+    for (int node = 1; node <= kNodes; ++node) {
+        sessions.push_back(std::make_unique<NodeSession>(db.name(), node));
+    }
+    constexpr int kRuns = 45;
     int doubled = 0;
     for (int run = 0; run < kRuns; ++run) {
         const int node = 1 + run % kNodes;
-        ASSERT_EQ(runThrough(node), "") << "run " << run;
-        NodeSession session(db.name(), node);
-        doubled += std::stoi(session.value(kDoubledKeys));
+        const std::string failure = runThrough(node);
+        EXPECT_EQ(failure, "") << "run " << run;
+        // Looked at right away, before the next run can mend it.
+        doubled += std::stoi(sessions[node - 1]->value(kDoubledKeys));
     }
     EXPECT_EQ(doubled, 0);
     EXPECT_EQ(db.value(kPendingRows), std::to_string(kChainLevels));
