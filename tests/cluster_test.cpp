@@ -241,6 +241,41 @@ TEST_F(ClusterTest, ANodeThatIsNotSyncedIsNotWrittenThrough) {
     EXPECT_EQ(runThrough(2), "") << "the synced node again";
 }
 
+TEST_F(ClusterTest, ARunWhoseLockSessionOnAMemberEndsStopsBeforeTheNextOrder) {
+    testing::insertChainNetwork(db, 3, "'2019-03-15'");
+    WindowFields fields;
+    prepare(fields, 2);
+    RecordingWindow window;
+    AdminConnection nodeThree("", nodePort(3));
+    const std::string lockSession =
+        "select id from information_schema.processlist where db = '" + db.name() + "'";
+    window.onPump = [&] {
+        if (window.pumps != 1) {
+            return;
+        }
+        const auto sessions = nodeThree.rows(lockSession);
+        ASSERT_EQ(sessions.size(), 1u) << "the run's one session on node 3";
+        nodeThree.exec("kill " + sessions[0][0].value_or(""));
+        for (int attempt = 0; attempt < 100 && !nodeThree.rows(lockSession).empty(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    CommissionEngine engine(fields, window);
+    std::string failure;
+    try {
+        engine.ProcessOrders();
+    } catch (const Exception& e) {
+        failure = e.message();
+    }
+    EXPECT_NE(
+        failure.find("lost its turn on cluster node 127.0.0.1:" + std::to_string(nodePort(3))),
+        std::string::npos)
+        << failure;
+    EXPECT_EQ(window.pumps, 1) << "stopped before the second order";
+    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(db.value(kPendingRows), std::to_string(kChainLevels)) << "the first order's rows";
+}
+
 // Every run deletes the pending rows it finds and inserts its own: a run
 // that read the state from before the previous run, through another node,
 // would find nothing to delete and leave a second pending row. One order, so
