@@ -43,13 +43,17 @@ launch() {
   shift 4
   if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
   read -r -a extra_opts <<<"${TAVREL_DB_OPTS:-}"
+  if [ -f "$dir/server-cert.pem" ]; then
+    extra_opts+=(--ssl-cert="$dir/server-cert.pem" --ssl-key="$dir/server-key.pem"
+                 --require-secure-transport=ON)
+  fi
   setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
     --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 \
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
     --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
-    --max-connections=200 "$@" "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
+    --max-connections=200 --plugin-load-add=auth_ed25519 "$@" "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 300); do
     if ! alive "$pid"; then return 0; fi

@@ -15,16 +15,12 @@
 namespace tavrel::testing {
 namespace {
 
-std::map<std::string, std::string> readServerState() {
-    const char* file = std::getenv("TAVREL_TEST_DB");
-    if (file == nullptr) {
-        throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
-                                 "(scripts/test), which starts the test server");
-    }
+std::map<std::string, std::string> readServerState(const std::string& file,
+                                                   const char* fixture) {
     std::ifstream in(file);
     if (!in) {
-        throw std::runtime_error(std::string("no test server state in ") + file +
-                                 ": the db_start fixture did not run or failed");
+        throw std::runtime_error("no test server state in " + file + ": the " + fixture +
+                                 " fixture did not run or failed");
     }
     std::map<std::string, std::string> values;
     std::string line;
@@ -37,8 +33,8 @@ std::map<std::string, std::string> readServerState() {
     return values;
 }
 
-ServerInfo readServerInfo() {
-    auto values = readServerState();
+ServerInfo readServerInfo(const std::string& file, const char* fixture) {
+    auto values = readServerState(file, fixture);
     ServerInfo info;
     info.host = values["TEST_DB_HOST"];
     info.port = std::atoi(values["TEST_DB_PORT"].c_str());
@@ -50,17 +46,38 @@ ServerInfo readServerInfo() {
     return info;
 }
 
-} // namespace
+const char* testServerStateFile() {
+    const char* file = std::getenv("TAVREL_TEST_DB");
+    if (file == nullptr) {
+        throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
+                                 "(scripts/test), which starts the test server");
+    }
+    return file;
+}
 
-namespace {
+ServerInfo readServerInfo() {
+    return readServerInfo(testServerStateFile(), "db_start");
+}
+
+ServerInfo withPort(ServerInfo server, int port) {
+    server.port = port;
+    return server;
+}
+
 ServerInfo& serverInfo() {
     static ServerInfo info = readServerInfo();
     return info;
 }
+
 } // namespace
 
 const ServerInfo& testServer() {
     return serverInfo();
+}
+
+const ServerInfo& tlsTestServer() {
+    static const ServerInfo info = readServerInfo(TAVREL_TLS_DB_STATE, "tls_db_start");
+    return info;
 }
 
 void reloadTestServer() {
@@ -68,20 +85,22 @@ void reloadTestServer() {
 }
 
 std::string testServerState(const std::string& key) {
-    auto values = readServerState();
+    auto values = readServerState(testServerStateFile(), "db_start");
     return values[key];
 }
 
-AdminConnection::AdminConnection(const std::string& database)
-    : AdminConnection(database, testServer().port) {}
+AdminConnection::AdminConnection(const std::string& database, int port)
+    : AdminConnection(database, withPort(testServer(), port)) {}
 
-AdminConnection::AdminConnection(const std::string& database, int port) {
-    const ServerInfo& server = testServer();
+AdminConnection::AdminConnection(const std::string& database, const ServerInfo& server) {
     mysql_ = mysql_init(nullptr);
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The TLS test server refuses TCP clients without TLS.
+    const my_bool useTls = 1;
+    mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &useTls);
     if (mysql_real_connect(mysql_, server.host.c_str(), server.user.c_str(),
-                           server.password.c_str(), database.c_str(), static_cast<unsigned>(port),
-                           nullptr, 0) == nullptr) {
+                           server.password.c_str(), database.c_str(),
+                           static_cast<unsigned>(server.port), nullptr, 0) == nullptr) {
         const std::string error = mysql_error(mysql_);
         mysql_close(mysql_);
         throw std::runtime_error("cannot reach the test server: " + error);
@@ -141,15 +160,15 @@ unsigned long AdminConnection::threadId() {
     return mysql_thread_id(mysql_);
 }
 
-TestDatabase::TestDatabase(bool withSchema) {
+TestDatabase::TestDatabase(bool withSchema, const ServerInfo& server) : server_(server) {
     static std::atomic<int> counter{0};
     name_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     {
-        AdminConnection server;
-        server.exec("DROP DATABASE IF EXISTS " + name_);
-        server.exec("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4");
+        AdminConnection admin("", server_);
+        admin.exec("DROP DATABASE IF EXISTS " + name_);
+        admin.exec("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4");
     }
-    admin_.emplace(name_);
+    admin_.emplace(name_, server_);
     if (withSchema) {
         for (const std::string& statement : erp::referenceSchemaStatements()) {
             admin_->exec(statement);
@@ -166,7 +185,7 @@ TestDatabase::~TestDatabase() {
 }
 
 void TestDatabase::configure(WindowFields& fields) const {
-    const ServerInfo& server = testServer();
+    const ServerInfo& server = server_;
     fields.host.setText(server.host);
     fields.porta.setText(std::to_string(server.port));
     fields.banco.setText(name_);
@@ -175,7 +194,7 @@ void TestDatabase::configure(WindowFields& fields) const {
 }
 
 void TestDatabase::connect(WindowFields& fields) const {
-    const ServerInfo& server = testServer();
+    const ServerInfo& server = server_;
     fields.con.setHostName(server.host);
     fields.con.setPort(server.port);
     fields.con.setDatabase(name_);

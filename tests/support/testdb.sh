@@ -14,7 +14,10 @@
 #                               benchmark's): its data is installed once, kept
 #                               across starts and never removed by stop
 #
-# TAVREL_DB_OPTS adds options to the server's command line.
+# TAVREL_DB_OPTS adds options to the server's command line. TAVREL_DB_TLS=1
+# gives the server a throwaway self-signed certificate and makes it refuse any
+# TCP client that does not use TLS (require_secure_transport); the unix socket
+# stays open without TLS, as MariaDB keeps it.
 #
 # Works as root or as an ordinary user; needs Debian's mariadb-server.
 set -euo pipefail
@@ -58,6 +61,12 @@ start_server() {
     "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
+  fi
+
+  if [ "${TAVREL_DB_TLS:-0}" = 1 ] && [ ! -f "$dir/server-cert.pem" ]; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test server" \
+      -keyout "$dir/server-key.pem" -out "$dir/server-cert.pem" >"$dir/openssl.log" 2>&1 || {
+        cat "$dir/openssl.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi
 
   for _ in $(seq 1 20); do
