@@ -48,7 +48,8 @@ public:
 
     // Fails when a member's server ended the session that holds the lock
     // there (it restarted, left, or killed the session): another run could
-    // then take its turn there. Costs no round trip.
+    // then take its turn there. Costs no round trip while the members send
+    // nothing.
     void check() const;
 
 private:

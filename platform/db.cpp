@@ -133,9 +133,13 @@ bool Connection::endedByServer() const {
     pollfd socket{};
     socket.fd = static_cast<int>(mysql_get_socket(handle()));
     socket.events = POLLIN;
-    // An idle session gets nothing from its server but the end of the stream
-    // or the notice that precedes it.
-    return ::poll(&socket, 1, 0) > 0;
+    // An idle session gets nothing from its server but the end of the stream,
+    // the notice that precedes it, or a TLS record of the session itself
+    // (a session ticket); so only when something arrived does a ping ask.
+    if (::poll(&socket, 1, 0) <= 0) {
+        return false;
+    }
+    return mysql_ping(handle_) != 0;
 }
 
 MYSQL* Connection::handle() const {

@@ -54,8 +54,8 @@ public:
     unsigned long threadId() const;
 
     // Whether the server has ended this idle session (closed its end, or sent
-    // the notice of its end), found without a round trip. Only meaningful
-    // while no statement's answer is awaited.
+    // the notice of its end): a round trip only when the server sent
+    // something. Only meaningful while no statement's answer is awaited.
     bool endedByServer() const;
 
 private:

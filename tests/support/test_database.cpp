@@ -15,8 +15,7 @@
 namespace tavrel::testing {
 namespace {
 
-std::map<std::string, std::string> readServerState(const std::string& file,
-                                                   const char* fixture) {
+std::map<std::string, std::string> readServerState(const std::string& file, const char* fixture) {
     std::ifstream in(file);
     if (!in) {
         throw std::runtime_error("no test server state in " + file + ": the " + fixture +

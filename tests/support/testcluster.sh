@@ -7,6 +7,9 @@
 #                                    cluster, the others join it by state
 #                                    transfer), creates the user and database
 #                                    of the tests and writes STATE_DIR/server.env
+#
+# With TAVREL_DB_TLS=1 the nodes share a throwaway self-signed certificate and
+# refuse any TCP client that does not use TLS, as testdb.sh's server does.
 #   testcluster.sh stop STATE_DIR    stops the nodes and removes their directory
 #
 # server.env names node 1 as the test server (TEST_DB_*, as testdb.sh does), and
@@ -80,6 +83,12 @@ start_cluster() {
     --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
       cat "$dir/install.log" >&2; rm -rf "$dir"; return 1; }
   for n in $(seq 2 "$nodes"); do mkdir -p "$dir/node$n/data"; done
+  if [ "${TAVREL_DB_TLS:-0}" = 1 ]; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test cluster" \
+      -keyout "$dir/node1/server-key.pem" -out "$dir/node1/server-cert.pem" >"$dir/openssl.log" 2>&1 || {
+        cat "$dir/openssl.log" >&2; rm -rf "$dir"; return 1; }
+    for n in $(seq 2 "$nodes"); do cp "$dir"/node1/server-*.pem "$dir/node$n/"; done
+  fi
   chmod -R a+rwX "$dir"/node*
 
   base=$(pick_ports) || { echo "testcluster: no free ports" >&2; rm -rf "$dir"; return 1; }
