@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions shared by the scripts that start private MariaDB servers
 # (testdb.sh for a single server, testcluster.sh for a Galera cluster).
 # Sourced, not run.
