@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace tavrel {
 namespace {
 
@@ -11,6 +13,10 @@ struct OrderCase {
     const char* incoming;
     std::vector<NodeAddress> order; // empty: refused
 };
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+    *out << '"' << c.incoming << '"';
+}
 
 class ClusterLockOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
