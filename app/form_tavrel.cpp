@@ -193,6 +193,9 @@ void TForm_Tavrel::FormCreate() {
 
 void TForm_Tavrel::FormShow() {
     engine_.ProcessOrders();
+    if (engine_.counters().stage == RunStage::NoConnection) {
+        boxes_.ReportSilentFailure(engine_.counters().connectionFailure);
+    }
 }
 
 void TForm_Tavrel::FormClose() {

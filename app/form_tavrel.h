@@ -43,6 +43,8 @@ public:
     bool endRequested() const { return endRequested_; }
 
     WindowFields& fields() { return fields_; }
+    // How far the commission run got and what it did.
+    const RunCounters& runCounters() const { return engine_.counters(); }
     const std::string& settingsPath() const { return settingsPath_; }
 
     // What the commission engine needs from its window.

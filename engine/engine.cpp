@@ -39,6 +39,7 @@ double PercentCommission(double base, double percentual) {
 }
 
 void CommissionEngine::ProcessOrders() {
+    counters_ = RunCounters{};
     if (fields_.settingsLoadFailed) {
         return;
     }
@@ -55,13 +56,19 @@ void CommissionEngine::ProcessOrders() {
         con.setUser(fields_.Edit1.text());
         con.setPassword(fields_.Edit2.text());
         con.connect();
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A run that cannot connect ends quietly; the window stays open for
         // the user to correct the settings.
+        counters_.stage = RunStage::NoConnection;
+        counters_.connectionFailure = failure.what();
+        return;
+    } catch (...) {
+        counters_.stage = RunStage::NoConnection;
         return;
     }
+    counters_.stage = RunStage::Connected;
 
-    const RunLock runLock(con);
+    const RunLock runLock(con, runLockWait_);
 
     const std::string filter = fields_.DateEdit1.text() == DateBox::kEmptyText
                                    ? erp::orderMonthFilter()
@@ -87,9 +94,11 @@ void CommissionEngine::ProcessOrders() {
         const int orderCode = orders.field("codigo").asInteger();
         GenerateOrderCommissions(orderCode, buyerCode, closed, closed, closed, commissionPercent,
                                  entryType, forecastFlag);
+        ++counters_.ordersWalked;
         orders.next();
     }
     orders.close();
+    counters_.stage = RunStage::Completed;
     window_.Close();
 }
 
@@ -160,6 +169,8 @@ void CommissionEngine::GenerateOrderCommissions(int orderCode, int buyerCode, Da
                     InsertCommission(orderCode, movementDate, entryType, forecastFlag,
                                      sponsor.sponsorCode, base, percentual);
                 }
+            } else if (finalised != kAuxSqlFailed) {
+                ++counters_.levelsLeftAlone;
             }
         }
         levels.next();
@@ -192,6 +203,7 @@ void CommissionEngine::InsertCommission(int orderCode, DateTime movementDate,
     insert.setParamText("previsao", forecastFlag);
     insert.setParamInteger("nivel", level.nivel);
     insert.execSql();
+    ++counters_.rowsWritten;
 }
 
 int CommissionEngine::LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd,

@@ -4,9 +4,11 @@
 // needs of the window itself.
 #pragma once
 
+#include "engine/run_lock.h"
 #include "engine/window_services.h"
 #include "fields/fields.h"
 
+#include <chrono>
 #include <string>
 
 namespace tavrel {
@@ -42,10 +44,27 @@ double CommissionBase(double valor, double juros, double commissionPercent);
 // percentual per cent of the base, likewise.
 double PercentCommission(double base, double percentual);
 
+// How far the last run got and what it did: the program's summary line and
+// exit status are drawn from it.
+enum class RunStage {
+    NotStarted,   // a settings value was rejected or no host is set
+    NoConnection, // the connection could not be set up or opened
+    Connected,    // connected; stays so when a failure stops the run
+    Completed,    // every order walked; the window's close follows
+};
+
+struct RunCounters {
+    RunStage stage = RunStage::NotStarted;
+    std::string connectionFailure; // the client library's words, with NoConnection
+    int ordersWalked = 0;
+    int rowsWritten = 0;
+    int levelsLeftAlone = 0; // a finalised row exists for the order and sponsor
+};
+
 class CommissionEngine {
 public:
     CommissionEngine(WindowFields& fields, WindowServices& window)
-        : fields_(fields), window_(window) {}
+        : fields_(fields), window_(window), runLockWait_(kRunLockWait) {}
 
     void ProcessOrders();
 
@@ -64,6 +83,10 @@ public:
     // box and returns "ERRO".
     std::string ExecAuxSQL(const std::string& sql, const std::string& mode);
 
+    const RunCounters& counters() const { return counters_; }
+    // For tests that meet a held run lock: a wait shorter than kRunLockWait.
+    void setRunLockWait(std::chrono::seconds wait) { runLockWait_ = wait; }
+
 private:
     void InsertCommission(int orderCode, DateTime movementDate, const std::string& entryType,
                           const YesNoFlag& forecastFlag, int sponsorCode, double base,
@@ -71,6 +94,8 @@ private:
 
     WindowFields& fields_;
     WindowServices& window_;
+    RunCounters counters_;
+    std::chrono::seconds runLockWait_;
 };
 
 } // namespace tavrel
