@@ -23,6 +23,12 @@ InstalledProgram::~InstalledProgram() {
     }
 }
 
+void InstalledProgram::useBareEnvironment() {
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    process_.setProcessEnvironment(bare);
+}
+
 std::string InstalledProgram::output() {
     output_ += process_.readAllStandardOutput().toStdString();
     output_ += process_.readAllStandardError().toStdString();
