@@ -28,6 +28,8 @@ public:
     // The environment a scheduler gives: PATH and nothing else, no display,
     // no platform named.
     void useBareEnvironment();
+    // A desktop's: the display named (an X server's ":N"), no platform forced.
+    void useDisplay(const std::string& display);
     // Everything the program wrote to its standard output and error so far.
     std::string output();
 
