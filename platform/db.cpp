@@ -48,6 +48,27 @@ private:
     std::vector<MYSQL_BIND> binds_;
 };
 
+namespace {
+
+// Over TCP the session is encrypted whenever the server offers TLS, and stays
+// plain with a server that offers none, as the MySQL and MariaDB clients do
+// by default: the company's data and the password exchange are then hidden
+// from anyone who only listens on the network. The server's certificate is
+// not verified (there is no setting to name a trusted one), so this does not
+// stop a man in the middle who answers in the server's place. "localhost" is
+// reached through the server's Unix socket, which never leaves the machine.
+void requestTls(MYSQL* mysql, const std::string& host) {
+    if (host == "localhost") {
+        return;
+    }
+    const my_bool use = 1;
+    const my_bool verify = 0;
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &use);
+    mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+}
+
+} // namespace
+
 Connection::Connection() = default;
 
 Connection::~Connection() {
@@ -69,6 +90,7 @@ void Connection::connect() {
     }
     mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
     mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    requestTls(mysql, host_);
     if (mysql_real_connect(mysql, host_.c_str(), user_.c_str(), password_.c_str(),
                            database_.c_str(), static_cast<unsigned int>(port_), nullptr,
                            0) == nullptr) {

@@ -15,16 +15,11 @@
 namespace tavrel::testing {
 namespace {
 
-ServerInfo readServerInfo() {
-    const char* file = std::getenv("TAVREL_TEST_DB");
-    if (file == nullptr) {
-        throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
-                                 "(scripts/test), which starts the test server");
-    }
+ServerInfo readServerInfo(const std::string& file, const char* fixture) {
     std::ifstream in(file);
     if (!in) {
-        throw std::runtime_error(std::string("no test server state in ") + file +
-                                 ": the db_start fixture did not run or failed");
+        throw std::runtime_error("no test server state in " + file + ": the " + fixture +
+                                 " fixture did not run or failed");
     }
     std::map<std::string, std::string> values;
     std::string line;
@@ -45,27 +40,41 @@ ServerInfo readServerInfo() {
     return info;
 }
 
-} // namespace
+ServerInfo readServerInfo() {
+    const char* file = std::getenv("TAVREL_TEST_DB");
+    if (file == nullptr) {
+        throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
+                                 "(scripts/test), which starts the test server");
+    }
+    return readServerInfo(file, "db_start");
+}
 
-namespace {
 ServerInfo& serverInfo() {
     static ServerInfo info = readServerInfo();
     return info;
 }
+
 } // namespace
 
 const ServerInfo& testServer() {
     return serverInfo();
 }
 
+const ServerInfo& tlsTestServer() {
+    static const ServerInfo info = readServerInfo(TAVREL_TLS_DB_STATE, "tls_db_start");
+    return info;
+}
+
 void reloadTestServer() {
     serverInfo() = readServerInfo();
 }
 
-AdminConnection::AdminConnection(const std::string& database) {
-    const ServerInfo& server = testServer();
+AdminConnection::AdminConnection(const std::string& database, const ServerInfo& server) {
     mysql_ = mysql_init(nullptr);
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // The TLS test server refuses TCP clients without TLS.
+    const my_bool useTls = 1;
+    mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &useTls);
     if (mysql_real_connect(mysql_, server.host.c_str(), server.user.c_str(),
                            server.password.c_str(), database.c_str(),
                            static_cast<unsigned>(server.port), nullptr, 0) == nullptr) {
@@ -128,15 +137,15 @@ unsigned long AdminConnection::threadId() {
     return mysql_thread_id(mysql_);
 }
 
-TestDatabase::TestDatabase(bool withSchema) {
+TestDatabase::TestDatabase(bool withSchema, const ServerInfo& server) : server_(server) {
     static std::atomic<int> counter{0};
     name_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
     {
-        AdminConnection server;
-        server.exec("DROP DATABASE IF EXISTS " + name_);
-        server.exec("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4");
+        AdminConnection admin("", server_);
+        admin.exec("DROP DATABASE IF EXISTS " + name_);
+        admin.exec("CREATE DATABASE " + name_ + " CHARACTER SET utf8mb4");
     }
-    admin_.emplace(name_);
+    admin_.emplace(name_, server_);
     if (withSchema) {
         for (const std::string& statement : erp::referenceSchemaStatements()) {
             admin_->exec(statement);
@@ -153,7 +162,7 @@ TestDatabase::~TestDatabase() {
 }
 
 void TestDatabase::configure(WindowFields& fields) const {
-    const ServerInfo& server = testServer();
+    const ServerInfo& server = server_;
     fields.host.setText(server.host);
     fields.porta.setText(std::to_string(server.port));
     fields.banco.setText(name_);
@@ -162,7 +171,7 @@ void TestDatabase::configure(WindowFields& fields) const {
 }
 
 void TestDatabase::connect(WindowFields& fields) const {
-    const ServerInfo& server = testServer();
+    const ServerInfo& server = server_;
     fields.con.setHostName(server.host);
     fields.con.setPort(server.port);
     fields.con.setDatabase(name_);

@@ -25,6 +25,9 @@ struct ServerInfo {
 
 // The running test server; fails the test with a hint when there is none.
 const ServerInfo& testServer();
+// The second test server, which has a certificate and refuses TCP clients
+// without TLS (TAVREL_TEST_TLS_DB).
+const ServerInfo& tlsTestServer();
 // Reads the server's state again (TAVREL_TEST_DB), for tests that start,
 // kill or restart a server of their own.
 void reloadTestServer();
@@ -34,7 +37,8 @@ using Row = std::vector<std::optional<std::string>>;
 // A raw connection to the test server for set-up and checks.
 class AdminConnection {
 public:
-    explicit AdminConnection(const std::string& database = "");
+    explicit AdminConnection(const std::string& database = "",
+                             const ServerInfo& server = testServer());
     ~AdminConnection();
     AdminConnection(const AdminConnection&) = delete;
     AdminConnection& operator=(const AdminConnection&) = delete;
@@ -52,19 +56,20 @@ private:
 // A database of its own for one test, with the reference schema; dropped at the end.
 class TestDatabase {
 public:
-    explicit TestDatabase(bool withSchema = true);
+    explicit TestDatabase(bool withSchema = true, const ServerInfo& server = testServer());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
 
     const std::string& name() const { return name_; }
+    const ServerInfo& server() const { return server_; }
     AdminConnection& admin() { return *admin_; }
     void exec(const std::string& sql) { admin_->exec(sql); }
     std::vector<Row> rows(const std::string& sql) { return admin_->rows(sql); }
     std::string value(const std::string& sql) { return admin_->value(sql); }
 
     // A new admin session, after the server went away and came back.
-    void reconnect() { admin_.emplace(name_); }
+    void reconnect() { admin_.emplace(name_, server_); }
 
     // Puts this database's connection settings into the window's fields.
     void configure(WindowFields& fields) const;
@@ -72,6 +77,7 @@ public:
     void connect(WindowFields& fields) const;
 
 private:
+    const ServerInfo& server_;
     std::string name_;
     std::optional<AdminConnection> admin_;
 };

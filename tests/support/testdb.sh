@@ -14,7 +14,10 @@
 #                               benchmark's): its data is installed once, kept
 #                               across starts and never removed by stop
 #
-# TAVREL_DB_OPTS adds options to the server's command line.
+# TAVREL_DB_OPTS adds options to the server's command line. TAVREL_DB_TLS=1
+# gives the server a throwaway self-signed certificate and makes it refuse any
+# TCP client that does not use TLS (require_secure_transport); the unix socket
+# stays open without TLS, as MariaDB keeps it.
 #
 # Works as root or as an ordinary user; needs Debian's mariadb-server.
 set -euo pipefail
@@ -66,13 +69,17 @@ launch() {
   local mariadbd=$1 client=$2 dir=$3 port=$4 pid user_opt=() extra_opts=()
   if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
   read -r -a extra_opts <<<"${TAVREL_DB_OPTS:-}"
+  if [ -f "$dir/server-cert.pem" ]; then
+    extra_opts+=(--ssl-cert="$dir/server-cert.pem" --ssl-key="$dir/server-key.pem"
+                 --require-secure-transport=ON)
+  fi
   setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
     --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 \
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
     --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
     --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
-    --max-connections=200 "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
+    --max-connections=200 --plugin-load-add=auth_ed25519 "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
   pid=$!
   for _ in $(seq 1 300); do
     if ! alive "$pid"; then return 0; fi
@@ -105,6 +112,12 @@ start_server() {
     "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
+  fi
+
+  if [ "${TAVREL_DB_TLS:-0}" = 1 ] && [ ! -f "$dir/server-cert.pem" ]; then
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test server" \
+      -keyout "$dir/server-key.pem" -out "$dir/server-cert.pem" >"$dir/openssl.log" 2>&1 || {
+        cat "$dir/openssl.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi
 
   for _ in $(seq 1 20); do

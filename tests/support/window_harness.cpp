@@ -15,7 +15,7 @@ std::string settingsText(const SettingsLines& lines) {
 }
 
 SettingsLines settingsFor(const TestDatabase& database) {
-    const ServerInfo& server = testServer();
+    const ServerInfo& server = database.server();
     return {{"HOST", server.host},
             {"BANCO", database.name()},
             {"PORTA", std::to_string(server.port)},
