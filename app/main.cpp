@@ -87,17 +87,18 @@ int main(int argc, char* argv[]) {
     Form_Tavrel.ShowMainWindow();
     // A complete run has already closed the window and asked for the end;
     // the message loop would never hear of it.
+    const tavrel::RunCounters& run = Form_Tavrel.runCounters();
     if (!Form_Tavrel.endRequested()) {
-        if (unattended) {
-            // Nobody will click "Cancelar": the same close, at once. A failed
-            // save is reported and the program ends all the same.
-            Form_Tavrel.close();
-        } else {
+        if (!unattended) {
             QApplication::exec();
+        } else if (run.stage != tavrel::RunStage::Completed) {
+            // Nobody will click "Cancelar": the same close, at once. A failed
+            // save is reported and the program ends all the same, as it does
+            // when the close at the end of a complete run failed.
+            Form_Tavrel.close();
         }
     }
 
-    const tavrel::RunCounters& run = Form_Tavrel.runCounters();
     if (unattended) {
         const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <regex>
 
+#include <sys/stat.h>
+
 namespace tavrel {
 namespace {
 
@@ -61,7 +63,8 @@ struct UnattendedCase {
     Ending ending;
     // ERP.INI afterwards: the starting settings with these keys changed.
     SettingsLines written = {};
-    bool pullThePlug = false; // the server kills the run's session mid-run
+    bool pullThePlug = false;    // the server kills the run's session mid-run
+    bool writeProtected = false; // ERP.INI may not be written: it stays as it was
 };
 
 void PrintTo(const UnattendedCase& c, std::ostream* os) {
@@ -166,6 +169,16 @@ const UnattendedCase kCases[] = {
       "tavrel: complete with failures: 3 orders walked, 5 commission rows written, 0 levels "
       "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
       6, 6}},
+    {"settings_write_protected",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
+     {6, "tavrel: Unable to write to [^\\n]*/ERP\\.INI\\n",
+      "tavrel: complete with failures: 3 orders walked, 6 commission rows written, 0 levels "
+      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
+      6, 6},
+     {},
+     false,
+     true},
 };
 
 class UnattendedRunTest : public ::testing::TestWithParam<UnattendedCase> {};
@@ -183,6 +196,9 @@ TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
 
     InstalledProgram program(testing::settingsText(settings));
     program.useBareEnvironment();
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(program.settingsPath().c_str(), 0444), 0);
+    }
     {
         std::optional<testing::PlugPuller> puller;
         if (c.pullThePlug) {
@@ -215,7 +231,8 @@ TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
     for (const auto& [key, value] : c.written) {
         testing::setKey(written, key, value);
     }
-    EXPECT_EQ(testing::readFile(program.settingsPath()), testing::settingsText(written));
+    EXPECT_EQ(testing::readFile(program.settingsPath()),
+              testing::settingsText(c.writeProtected ? settings : written));
     const std::string password = settings[4].second;
     if (!password.empty()) {
         EXPECT_EQ(errors.find(password), std::string::npos);
