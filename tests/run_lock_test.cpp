@@ -35,7 +35,7 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
     testing::insertSmallNetwork(db);
     WindowFields fields;
     db.configure(fields);
-    const std::string runUser = "lock_" + db.name().substr(db.name().size() - 8);
+    const std::string runUser = "lock_" + db.name();
     if (!GetParam().runSeesOtherSessions) {
         db.exec("create user '" + runUser + "'@'%' identified by 'lock'");
         db.exec("grant all on " + db.name() + ".* to '" + runUser + "'@'%'");
