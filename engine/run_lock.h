@@ -9,10 +9,11 @@
 
 namespace tavrel {
 
-// How long a run waits for another run's lock before it stops. A run that
-// holds the lock longer is either a whole month at LAN latency (a few minutes
-// at most, docs/benchmarks.md) or one that sits at a box nobody answers; the
-// second must not pile up behind it night after night.
+// How long a run waits for another run's lock before it stops. The usual holder
+// is a genuine run, and a night of up to about 5,000 orders at a LAN's 2 ms
+// round trip ends within it (docs/benchmarks.md); a holder that keeps the lock
+// longer most likely sits at a box nobody answers, and the waiting run must
+// not pile up behind it night after night.
 inline constexpr std::chrono::seconds kRunLockWait{300};
 
 // Two runs on one database at once could interleave their statements for the
