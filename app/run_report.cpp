@@ -56,7 +56,7 @@ std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milli
         break;
     }
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(taken.count()) / 1000.0);
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
     return std::string(kProgramName) + ": " + ending + ": " + std::to_string(run.ordersWalked) +
            " orders walked, " + std::to_string(run.rowsWritten) + " commission rows written, " +
            std::to_string(run.levelsLeftAlone) + " levels left alone (finalised row), " +

@@ -77,7 +77,7 @@ const UnattendedCase kCases[] = {
      [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
      {0, "",
       "tavrel: complete: 3 orders walked, 6 commission rows written, 0 levels left alone "
-      "\\(finalised row\\), 0 failures reported, [0-9]+\\.[0-9] s\\n",
+      "\\(finalised row\\), 0 failures reported, [0-9]+\\.[0-9]{2} s\\n",
       6, 6}},
     {"finalised_row_left_alone",
      false,
