@@ -1,8 +1,11 @@
 #include "app/date_box_edit.h"
 
 #include "app/failure_report.h"
+#include "app/leaving_edit.h"
 
 #include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace tavrel {
@@ -51,6 +54,24 @@ void DateBoxEdit::resizeEvent(QResizeEvent* event) {
     setTextMargins(0, 0, side + 2, 0);
 }
 
+void DateBoxEdit::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool altDown = event->key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+    if (altDown || (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier)) {
+        event->accept();
+        openCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateBoxEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (LeavesTheEdit(*event)) {
+        LeaveEdit(*this, boxes_, [this] { model_.leaveEdit(); });
+    }
+}
+
 void DateBoxEdit::showModel() {
     const QString text = QString::fromStdString(model_.text());
     if (text != displayText()) {
@@ -65,6 +86,7 @@ void DateBoxEdit::openCalendar() {
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setFont(font()); // a window of its own takes no font from its parent
     calendar_->setAttribute(Qt::WA_DeleteOnClose);
     calendar_->setGridVisible(true);
     const QDate shown = toQDate(model_.date());

@@ -1,6 +1,8 @@
 // The edit of the date box model: a dd/mm/yyyy input mask with a blank in
 // every empty position, and a button inside its right edge that opens a
-// calendar for picking a day.
+// calendar for picking a day (Alt+Down or F4 from the keyboard). Leaving the
+// edit with a text that names no day is reported in the error box and the box
+// goes back to the day it held.
 #pragma once
 
 #include "app/message_boxes.h"
@@ -28,6 +30,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showModel();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <utility>
@@ -65,9 +66,15 @@ void TForm_Tavrel::BuildControls() {
     setFixedSize(kClientArea);
     setSizeGripEnabled(false);
 
-    const auto button = [this](const char* name, const QString& caption, const QRect& geometry) {
+    // The focused button shows its focus mark from the start, not only once
+    // the keyboard has moved the focus: a Space at once presses "Cancelar".
+    QStyle* const buttonStyle = ButtonStyle(this);
+    const auto button = [this, buttonStyle](const char* name, const QString& caption,
+                                            const QRect& geometry) {
         auto* created = place(new QPushButton(caption, this), name, geometry);
-        // Neither button is the window's default: Enter means nothing here.
+        created->setStyle(buttonStyle);
+        // Neither button is the window's default: Enter presses only the
+        // button that has the focus (keyPressEvent).
         created->setAutoDefault(false);
         created->setDefault(false);
         return created;
@@ -163,11 +170,18 @@ void TForm_Tavrel::RequestEnd() {
 
 void TForm_Tavrel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // No cancel and no default button: QDialog would reject on Escape and
-        // click a button on Enter.
+        // Enter presses the focused button, as Space does; anywhere else it
+        // means nothing, for there is no default button.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && !event->isAutoRepeat()) {
+            button->click();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // No cancel button: QDialog would reject on Escape.
         event->accept();
         return;
     default:
@@ -176,12 +190,22 @@ void TForm_Tavrel::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Tavrel::closeEvent(QCloseEvent* event) {
+    // The box being typed in is left first, so that its rules decide what is
+    // saved: a text it refuses is reported and its last value saved instead.
+    QWidget* const typing = qobject_cast<QLineEdit*>(focusWidget());
+    if (typing != nullptr) {
+        typing->clearFocus();
+        QCoreApplication::sendPostedEvents(typing, QEvent::MetaCall);
+    }
     // A failed save stops the close: the window stays and the program goes on.
     event->ignore();
     RunEventHandler(boxes_, [this, event] {
         Close();
         event->accept();
     });
+    if (typing != nullptr && !event->isAccepted()) {
+        typing->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm_Tavrel::FormCreate() {

@@ -1,10 +1,9 @@
 #include "app/numeric_box_edit.h"
 
 #include "app/failure_report.h"
-#include "platform/exception.h"
+#include "app/leaving_edit.h"
 
 #include <QFocusEvent>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -34,27 +33,12 @@ void NumericBoxEdit::focusInEvent(QFocusEvent* event) {
 
 void NumericBoxEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // Another window in front (a box, a menu) does not mean the user left the edit.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    if (!LeavesTheEdit(*event)) {
         return;
     }
     editing_ = false;
-    RunEventHandler(boxes_, [this] { commit(); });
+    LeaveEdit(*this, boxes_, [this] { model_.leaveEdit(); });
     showModel();
-}
-
-void NumericBoxEdit::commit() {
-    try {
-        model_.setText(model_.text());
-    } catch (const Exception& rejected) {
-        model_.setText(model_.displayText());
-        // The focus is on its way to another control; a modal box in the
-        // middle of that move would leave the click that started it half
-        // delivered, so the box comes once the move is over.
-        const std::string message = rejected.message();
-        QMetaObject::invokeMethod(
-            this, [this, message] { boxes_.ShowError(message); }, Qt::QueuedConnection);
-    }
 }
 
 void NumericBoxEdit::showModel() {

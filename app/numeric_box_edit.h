@@ -1,7 +1,8 @@
 // The edit of a numeric box model. With the keyboard focus it shows the box's
 // text as typed; without it, the number in the display format ("#0"). Leaving
-// the edit turns the typed text into the number; a text that is no number is
-// reported in the error box and the box goes back to the last number it held.
+// the edit turns the typed text into the number; a text that is no number, or
+// a number outside the whole-number range, is reported in the error box and
+// the box goes back to the last number it held.
 #pragma once
 
 #include "app/message_boxes.h"
@@ -24,7 +25,6 @@ protected:
 
 private:
     void showModel();
-    void commit();
 
     NumericBox& model_;
     MessageBoxes& boxes_;

@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -16,13 +19,52 @@ int captionWidth(const QLabel& label, const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(label.text());
 }
 
+QFont installedFace() {
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(QStringLiteral("MS Sans Serif"))) {
+        return QFont(QStringLiteral("MS Sans Serif"));
+    }
+    for (const char* face : kWindowFaces) {
+        if (installed.contains(QLatin1String(face))) {
+            return QFont(QLatin1String(face));
+        }
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+class FocusMarkStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)) {
+            return;
+        }
+        const QRect mark =
+            subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -2, -2);
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(mark);
+        painter->restore();
+    }
+};
+
 } // namespace
 
+QStyle* ButtonStyle(QObject* owner) {
+    auto* style = new FocusMarkStyle; // on the application's style
+    style->setParent(owner);
+    return style;
+}
+
+// Liberation Sans has the widths of Arial, which at the window's 11 pixels
+// are 1 to 3 pixels too wide for eight of the nine field labels; its narrow
+// cut, the widths of Arial Narrow, fits every one of them.
+const char* const kWindowFaces[2] = {"Liberation Sans Narrow", "Arial Narrow"};
+
 QFont WindowFont() {
-    const QString original = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(original)
-                     ? QFont(original)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = installedFace();
     font.setPointSize(kPointSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

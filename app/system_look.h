@@ -1,5 +1,5 @@
-// What the window takes from the system it runs on: its font and the
-// separators the numeric boxes accept.
+// What the window takes from the system it runs on: its font, its buttons' look
+// and the separators the numeric boxes accept.
 #pragma once
 
 #include "fields/numericbox.h"
@@ -7,16 +7,30 @@
 #include <QFont>
 
 class QLabel;
+class QObject;
+class QStyle;
 
 namespace tavrel {
 
-// "MS Sans Serif" at 8 points where it is installed, otherwise the system's
-// sans-serif at the same size.
+// The one face of every control, at 8 points: "MS Sans Serif" where it is
+// installed, otherwise the first installed of the faces in kWindowFaces, and
+// the system's sans-serif where none is.
 QFont WindowFont();
 
-// A caption wider than its label gets a narrower face of the label's font, so
-// that the fixed layout shows it whole whatever font stands in for the original.
+// The stand-ins for "MS Sans Serif", in order of preference: faces whose
+// captions fit the labels that the layout sized for the original.
+extern const char* const kWindowFaces[2];
+
+// Only where none of those faces is installed can a caption be wider than its
+// label; it then gets a narrower cut of the label's font, so that the fixed
+// layout still shows it whole.
 void FitCaption(QLabel& label);
+
+// The system's style for the window's buttons, with a dotted focus mark on
+// the button that has the focus, however the focus came there: the system's
+// own mark shows only after the keyboard has moved the focus, if at all.
+// Owned by owner.
+QStyle* ButtonStyle(QObject* owner);
 
 // The decimal and thousands separators of the system's locale.
 NumberFormat SystemNumberFormat();

@@ -1,5 +1,9 @@
 #include "fields/datebox.h"
 
+#include "platform/exception.h"
+#include "platform/textconv.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace tavrel {
@@ -48,6 +52,10 @@ DateTime parseDayText(std::string_view text) {
     return encodeDate(year, month, day).value_or(0.0);
 }
 
+bool isEmptyDayText(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string formatDayText(DateTime date) {
     if (date == 0) {
         return std::string(DateBox::kEmptyText);
@@ -74,7 +82,19 @@ void DateBox::setDate(DateTime date) {
 
 void DateBox::normalize() {
     text_ = formatDayText(date());
+    accepted_ = text_;
     changed();
+}
+
+void DateBox::leaveEdit() {
+    if (isEmptyDayText(text_) || date() != 0) {
+        accepted_ = text_;
+        return;
+    }
+    const std::string refused = text_;
+    text_ = accepted_;
+    changed();
+    throw Exception(formatMessage("'%s' is not a valid date", refused));
 }
 
 void DateBox::changed() {

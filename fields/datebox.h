@@ -27,13 +27,23 @@ public:
     // in the mask's form, any other text leaves the box empty.
     void normalize();
 
+    // What the box does when the user leaves it: the empty box and a text that
+    // names a real day are kept as they stand; any other text, whole or partly
+    // typed, fails with "'%s' is not a valid date" (the text as shown) and the
+    // box goes back to the text it held before the typing.
+    void leaveEdit();
+
     std::function<void()> onChanged;
 
 private:
     void changed();
 
     std::string text_{kEmptyText};
+    std::string accepted_{kEmptyText}; // the text before the user's typing
 };
+
+// Whether a text holds no digit at all: the empty box, whatever its blanks.
+bool isEmptyDayText(std::string_view text);
 
 // The day a text of the form d/m/yyyy (blanks around the parts allowed) names.
 DateTime parseDayText(std::string_view text);

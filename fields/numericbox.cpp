@@ -59,6 +59,10 @@ bool isDecimalNumber(std::string_view text, std::string_view decimal) {
     return i == text.size();
 }
 
+bool fitsWholeNumber(double value) {
+    return value >= -2147483648.0 && value <= 2147483647.0;
+}
+
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -136,12 +140,30 @@ void NumericBox::setText(std::string_view text) {
         throw Exception(formatMessage("'%s' is not a valid floating point value", cleaned));
     }
     value_ = std::round(*number) + 0.0; // + 0.0 turns -0 into 0
-    text_ = value_ == 0.0 ? std::string() : wholeNumberText(value_);
-    changed();
+    showValue();
 }
 
 void NumericBox::setEditText(std::string_view text) {
     text_ = std::string(text);
+    changed();
+}
+
+void NumericBox::leaveEdit() {
+    std::string cleaned;
+    const auto number = parseNumericText(text_, format_, &cleaned);
+    try {
+        if (number && !fitsWholeNumber(std::round(*number))) {
+            throw Exception(formatMessage("'%s' is not a valid integer value", cleaned));
+        }
+        setText(text_);
+    } catch (const Exception&) {
+        showValue();
+        throw;
+    }
+}
+
+void NumericBox::showValue() {
+    text_ = value_ == 0.0 ? std::string() : wholeNumberText(value_);
     changed();
 }
 
@@ -151,7 +173,7 @@ int NumericBox::asInteger() const {
         return 0;
     }
     const double whole = std::trunc(*number);
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+    if (!fitsWholeNumber(whole)) {
         throw Exception(formatMessage("'%s' is not a valid integer value", text_));
     }
     return static_cast<int>(whole);

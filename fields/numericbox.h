@@ -28,6 +28,12 @@ public:
     void setText(std::string_view text);
     // What the user is typing: kept as it stands until it is set with setText.
     void setEditText(std::string_view text);
+    // What the box does when the user leaves it: the typed text is set with
+    // setText, except that a number the box could not hand on as a whole
+    // number (outside the 32-bit range once rounded) fails with "'%s' is not a
+    // valid integer value". On either failure the box shows again the number
+    // it held.
+    void leaveEdit();
 
     double value() const { return value_; }
     // The current text taken anew, its fraction dropped; 0 when it is no
@@ -46,6 +52,7 @@ public:
 
 private:
     void changed();
+    void showValue();
 
     NumberFormat format_;
     double value_ = 0.0;

@@ -152,6 +152,87 @@ TEST(DateBox, StartsEmptyAndTakesPickedDays) {
     EXPECT_EQ(box.text(), "  /  /    ");
 }
 
+struct LeftDateCase {
+    const char* typed;
+    const char* kept; // the text once the box is left
+    bool refused;
+};
+
+void PrintTo(const LeftDateCase& c, std::ostream* os) {
+    *os << "'" << c.typed << "'";
+}
+
+class LeftDateBoxTest : public ::testing::TestWithParam<LeftDateCase> {};
+
+TEST_P(LeftDateBoxTest, KeepsARealDayOrNoneAndGoesBackOtherwise) {
+    const LeftDateCase& c = GetParam();
+    DateBox box;
+    box.setDate(*encodeDate(2024, 3, 15));
+    box.setText(c.typed);
+    if (c.refused) {
+        try {
+            box.leaveEdit();
+            FAIL() << "kept '" << c.typed << "'";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), std::string("'") + c.typed + "' is not a valid date");
+        }
+    } else {
+        box.leaveEdit();
+    }
+    EXPECT_EQ(box.text(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeftDateBoxTest,
+                         ::testing::Values(LeftDateCase{"01/04/2024", "01/04/2024", false},
+                                           LeftDateCase{" 1/ 4/2024", " 1/ 4/2024",
+                                                        false}, // kept as typed
+                                           LeftDateCase{"29/02/2024", "29/02/2024", false},
+                                           LeftDateCase{"  /  /    ", "  /  /    ", false},
+                                           LeftDateCase{"31/02/2024", "15/03/2024", true},
+                                           LeftDateCase{"29/02/2023", "15/03/2024", true},
+                                           LeftDateCase{"99/99/9999", "15/03/2024", true},
+                                           LeftDateCase{"00/00/0000", "15/03/2024", true},
+                                           LeftDateCase{"15/03/    ", "15/03/2024", true},
+                                           LeftDateCase{"  /  /2024", "15/03/2024", true}));
+
+TEST(DateBox, GoesBackToTheDayLastKeptNotTheFirst) {
+    DateBox box;
+    box.setText("01/04/2024");
+    box.leaveEdit();
+    box.setText("31/04/2024");
+    EXPECT_THROW(box.leaveEdit(), Exception);
+    EXPECT_EQ(box.text(), "01/04/2024");
+}
+
+TEST(NumericBox, LeavingRefusesWhatCannotBeHandedOnAndKeepsTheNumber) {
+    const struct {
+        const char* typed;
+        const char* error; // nullptr: taken
+        const char* text;
+    } cases[] = {
+        {"2147483647", nullptr, "2147483647"},
+        {"-2147483648", nullptr, "-2147483648"},
+        {"2147483648", "'2147483648' is not a valid integer value", "77"},
+        {"-2147483649", "'-2147483649' is not a valid integer value", "77"},
+        {" 99999999999 ", "'99999999999' is not a valid integer value", "77"},
+        {"2147483647.5", "'2147483647.5' is not a valid integer value", "77"},
+        {"x", "'x' is not a valid floating point value", "77"},
+    };
+    for (const auto& c : cases) {
+        NumericBox box(77);
+        box.setEditText(c.typed);
+        try {
+            box.leaveEdit();
+            EXPECT_EQ(c.error, nullptr) << "took '" << c.typed << "'";
+        } catch (const Exception& e) {
+            ASSERT_NE(c.error, nullptr) << "refused '" << c.typed << "': " << e.message();
+            EXPECT_EQ(e.message(), c.error);
+        }
+        EXPECT_EQ(box.text(), c.text) << c.typed;
+        EXPECT_NO_THROW((void)box.asInteger()) << c.typed; // a save cannot fail on it
+    }
+}
+
 TEST(TextBox, LowerCaseBoxesLowerEveryLetter) {
     WindowFields fields;
     fields.Edit1.setText("OPER");

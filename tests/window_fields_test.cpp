@@ -122,17 +122,33 @@ TEST_P(NumericBoxTest, TheEditAndTheModelAgree) {
     EXPECT_EQ(shown(edit), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, NumericBoxTest,
-                         ::testing::Values(NumericCase{"number", "42", "42", "42", nullptr},
-                                           NumericCase{"zero", "0", "", "0", nullptr},
-                                           NumericCase{"empty", "", "", "0", nullptr},
-                                           NumericCase{"negative", "-7", "-7", "-7", nullptr},
-                                           NumericCase{"blanks", " 12 ", "12", "12", nullptr},
-                                           NumericCase{"fraction", "2.5", "3", "3", nullptr},
-                                           NumericCase{
-                                               "letters", "abc", "5", "5",
-                                               "'abc' is not a valid floating point value"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Window, NumericBoxTest,
+    ::testing::Values(
+        NumericCase{"number", "42", "42", "42", nullptr},
+        NumericCase{"zero", "0", "", "0", nullptr}, NumericCase{"empty", "", "", "0", nullptr},
+        NumericCase{"negative", "-7", "-7", "-7", nullptr},
+        NumericCase{"blanks", " 12 ", "12", "12", nullptr},
+        NumericCase{"fraction", "2.5", "3", "3", nullptr},
+        NumericCase{"letters", "abc", "5", "5", "'abc' is not a valid floating point value"},
+        // The whole-number range, at and past its ends.
+        NumericCase{"largest", "2147483647", "2147483647", "2147483647", nullptr},
+        NumericCase{"smallest", "-2147483648", "-2147483648", "-2147483648", nullptr},
+        NumericCase{"largestWithAFraction", "2147483647.4", "2147483647", "2147483647", nullptr},
+        NumericCase{"smallestWithAFraction", "-2147483648.4", "-2147483648", "-2147483648",
+                    nullptr},
+        NumericCase{"pastTheLargest", "2147483648", "5", "5",
+                    "'2147483648' is not a valid integer value"},
+        NumericCase{"pastTheSmallest", "-2147483649", "5", "5",
+                    "'-2147483649' is not a valid integer value"},
+        NumericCase{"roundsPastTheLargest", "2147483647.5", "5", "5",
+                    "'2147483647.5' is not a valid integer value"},
+        NumericCase{"roundsPastTheSmallest", "-2147483648.5", "5", "5",
+                    "'-2147483648.5' is not a valid integer value"},
+        NumericCase{"elevenDigits", "99999999999", "5", "5",
+                    "'99999999999' is not a valid integer value"},
+        NumericCase{"exponent", "1e10", "5", "5", "'1e10' is not a valid integer value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumericBoxes, ShowTheNumberWithoutFocusAndTheTextWithIt) {
     WindowUnderTest window(settingsText(
@@ -197,6 +213,139 @@ INSTANTIATE_TEST_SUITE_P(Window, DateBoxLoadTest,
                                            DateCase{"abc", "  /  /    ", {}},
                                            DateCase{"", "  /  /    ", {}},
                                            DateCase{"/  /", "  /  /    ", {}}));
+
+struct TypedDateCase {
+    const char* name;
+    const char* stored; // DATABASE in ERP.INI
+    const char* typed;  // digits typed into the emptied mask
+    const char* left;   // the box's text once it is left
+    const char* error;  // the error box, or nullptr
+};
+
+void PrintTo(const TypedDateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedDateTest : public ::testing::TestWithParam<TypedDateCase> {};
+
+TEST_P(TypedDateTest, IsKeptOnlyWhenItNamesARealDayOrNone) {
+    const TypedDateCase& c = GetParam();
+    WindowUnderTest window(settingsText({{"HOST", ""}, {"DATABASE", c.stored}}));
+    window.showAsTheProgramDoes();
+    auto* edit = window.control<QLineEdit>("DateEdit1");
+    const DateBox& model = window.form().fields().DateEdit1;
+
+    typeInto(edit, QString::fromUtf8(c.typed));
+    leave(edit);
+
+    EXPECT_NE(QApplication::focusWidget(), edit);
+    EXPECT_EQ(model.text(), c.left);
+    EXPECT_EQ(shown(edit), c.left);
+    if (c.error != nullptr) {
+        EXPECT_EQ(window.boxes().errors, std::vector<std::string>{c.error});
+    } else {
+        EXPECT_TRUE(window.boxes().errors.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, TypedDateTest,
+    ::testing::Values(
+        TypedDateCase{"aDay", "15/03/2024", "01042024", "01/04/2024", nullptr},
+        TypedDateCase{"leapDay", "15/03/2024", "29022024", "29/02/2024", nullptr},
+        TypedDateCase{"leapDayOfACentury", "15/03/2024", "29022000", "29/02/2000", nullptr},
+        TypedDateCase{"lastDayOfTheYear", "15/03/2024", "31122099", "31/12/2099", nullptr},
+        TypedDateCase{"emptied", "15/03/2024", "", "  /  /    ", nullptr},
+        TypedDateCase{"dayOfAShortMonth", "15/03/2024", "31022024", "15/03/2024",
+                      "'31/02/2024' is not a valid date"},
+        TypedDateCase{"leapDayOfACommonYear", "15/03/2024", "29022023", "15/03/2024",
+                      "'29/02/2023' is not a valid date"},
+        TypedDateCase{"leapDayOfACommonCentury", "15/03/2024", "29021900", "15/03/2024",
+                      "'29/02/1900' is not a valid date"},
+        TypedDateCase{"thirtyFirstOfApril", "15/03/2024", "31042024", "15/03/2024",
+                      "'31/04/2024' is not a valid date"},
+        TypedDateCase{"dayZero", "15/03/2024", "00032024", "15/03/2024",
+                      "'00/03/2024' is not a valid date"},
+        TypedDateCase{"monthThirteen", "15/03/2024", "15132024", "15/03/2024",
+                      "'15/13/2024' is not a valid date"},
+        TypedDateCase{"nines", "15/03/2024", "99999999", "15/03/2024",
+                      "'99/99/9999' is not a valid date"},
+        TypedDateCase{"zeros", "15/03/2024", "00000000", "15/03/2024",
+                      "'00/00/0000' is not a valid date"},
+        TypedDateCase{"dayAndMonth", "15/03/2024", "1503", "15/03/2024",
+                      "'15/03/    ' is not a valid date"},
+        TypedDateCase{"twoDigitYear", "15/03/2024", "150324", "15/03/2024",
+                      "'15/03/24  ' is not a valid date"},
+        TypedDateCase{"dayOnly", "15/03/2024", "7", "15/03/2024",
+                      "'7 /  /    ' is not a valid date"},
+        TypedDateCase{"backToTheEmptyBox", "", "31022024", "  /  /    ",
+                      "'31/02/2024' is not a valid date"},
+        TypedDateCase{"partialBackToTheEmptyBox", "", "1503", "  /  /    ",
+                      "'15/03/    ' is not a valid date"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DateBox, TheDayPickedInTheCalendarIsKeptWhenTheBoxIsLeft) {
+    WindowUnderTest window(settingsText({{"HOST", ""}, {"DATABASE", "15/03/2024"}}));
+    window.showAsTheProgramDoes();
+    auto* edit = window.control<QLineEdit>("DateEdit1");
+    typeInto(edit, QStringLiteral("3102")); // a partial text, then the calendar
+    QTest::keyClick(edit, Qt::Key_F4);
+    auto* calendar = edit->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    calendar->setSelectedDate(QDate(2024, 2, 29));
+    QTest::keyClick(calendar->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.form().fields().DateEdit1.text(), "29/02/2024");
+
+    leave(edit);
+    EXPECT_EQ(window.form().fields().DateEdit1.text(), "29/02/2024");
+    EXPECT_TRUE(window.boxes().errors.empty());
+}
+
+struct CalendarKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const CalendarKey& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CalendarKeyTest : public ::testing::TestWithParam<CalendarKey> {};
+
+TEST_P(CalendarKeyTest, OpensTheCalendarAndEscapeClosesItUnchanged) {
+    const CalendarKey& c = GetParam();
+    WindowUnderTest window(settingsText({{"HOST", ""}, {"DATABASE", "15/03/2024"}}));
+    window.showAsTheProgramDoes();
+    auto* edit = window.control<QLineEdit>("DateEdit1");
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, c.key, c.modifiers);
+
+    auto* calendar = edit->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 15));
+    QWidget* days = calendar->focusWidget();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Down); // a week on, not picked
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 3, 22));
+    QTest::keyClick(days, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return edit->findChild<QCalendarWidget*>(QStringLiteral("calendar")) == nullptr; }));
+
+    EXPECT_EQ(window.form().fields().DateEdit1.text(), "15/03/2024");
+    EXPECT_EQ(shown(edit), "15/03/2024");
+    EXPECT_TRUE(window.form().isVisible());
+    EXPECT_TRUE(window.boxes().errors.empty());
+    EXPECT_EQ(QApplication::focusWidget(), edit); // back in the box
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, CalendarKeyTest,
+                         ::testing::Values(CalendarKey{"AltDown", Qt::Key_Down, Qt::AltModifier},
+                                           CalendarKey{"F4", Qt::Key_F4, Qt::NoModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateBox, TypedDigitsFillTheMaskAndReachTheModel) {
     WindowUnderTest window(settingsText({{"HOST", ""}}));

@@ -1,10 +1,14 @@
 // The window as the user sees it: frame, controls with their places and
 // captions, font, the keyboard's path through the controls, and the keys
 // that mean nothing to the window as a whole.
+#include "app/system_look.h"
 #include "support/window_harness.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -114,16 +118,55 @@ TEST(Window, IsCentredOnTheDesktopWhenShown) {
     EXPECT_LE(std::abs(frame.center().y() - desktop.center().y()), 1);
 }
 
+// The original where it is installed, else the first installed stand-in.
+QString expectedFace() {
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(QStringLiteral("MS Sans Serif"))) {
+        return QStringLiteral("MS Sans Serif");
+    }
+    for (const char* face : kWindowFaces) {
+        if (installed.contains(QLatin1String(face))) {
+            return QLatin1String(face);
+        }
+    }
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+TEST(Window, TheStandInFaceIsInstalled) {
+    // scripts/install-deps brings it; without it the labels fall back to a
+    // narrowed system face.
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Liberation Sans Narrow")));
+}
+
+TEST(Window, EveryControlUsesTheOneFaceAtOneWidth) {
+    WindowUnderTest window(settingsText({{"HOST", ""}}));
+    window.showAsTheProgramDoes();
+    TForm_Tavrel& form = window.form();
+    EXPECT_EQ(QFontInfo(form.font()).family(), expectedFace()); // installed, not substituted
+    QList<QWidget*> controls = form.findChildren<QWidget*>();
+    auto* dateBox = window.control<QLineEdit>("DateEdit1");
+    QTest::mouseClick(window.control<QWidget>("calendarButton"), Qt::LeftButton);
+    auto* calendar = dateBox->findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+    ASSERT_NE(calendar, nullptr);
+    controls.push_back(calendar);
+    for (QWidget* control : controls) {
+        const QFont font = control->font();
+        const std::string name =
+            control->objectName().toStdString() + " (" + control->metaObject()->className() + ")";
+        EXPECT_EQ(font.family(), form.font().family()) << name;
+        EXPECT_EQ(font.pointSize(), 8) << name;
+        EXPECT_EQ(font.stretch(), form.font().stretch()) << name;
+    }
+    calendar->close();
+}
+
 TEST(Window, UsesAnEightPointSansSerifAndARedBoldNotice) {
     WindowUnderTest window(settingsText({{"HOST", ""}}));
     TForm_Tavrel& form = window.form();
     const QFont font = form.font();
     EXPECT_EQ(font.pointSize(), 8);
     EXPECT_FALSE(font.bold());
-    const bool original = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(font.family(), original
-                                 ? QStringLiteral("MS Sans Serif")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(font.family(), expectedFace());
     EXPECT_EQ(window.control<QLineEdit>("host")->font().pointSize(), 8);
 
     auto* notice = window.control<QLabel>("Label10");
@@ -140,6 +183,9 @@ TEST(Window, EveryCaptionFitsItsLabel) {
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
             << label->objectName().toStdString();
         EXPECT_EQ(label->font().pointSize(), 8) << label->objectName().toStdString();
+        // in the window's own face, not a narrowed one
+        EXPECT_EQ(label->font().stretch(), window.form().font().stretch())
+            << label->objectName().toStdString();
     }
 }
 
@@ -209,16 +255,98 @@ TEST_P(KeyTest, MeansNothingToTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, KeyTest,
-                         ::testing::Combine(::testing::ValuesIn(kTabOrder),
-                                            ::testing::Values(Qt::Key_Return, Qt::Key_Enter,
-                                                              Qt::Key_Escape)),
+std::string keyTestName(const char* control, Qt::Key key) {
+    return std::string(control) + (key == Qt::Key_Escape  ? "_Escape"
+                                   : key == Qt::Key_Enter ? "_Enter"
+                                   : key == Qt::Key_Space ? "_Space"
+                                                          : "_Return");
+}
+
+const char* const kBoxes[] = {"empresa", "usuario", "banco",     "host",         "Edit1",
+                              "Edit2",   "porta",   "DateEdit1", "tipomovimento"};
+
+// Enter and Escape in a box, and Escape on a button.
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, KeyTest,
+    ::testing::Combine(::testing::ValuesIn(kBoxes),
+                       ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape)),
+    [](const auto& info) { return keyTestName(std::get<0>(info.param), std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Buttons, KeyTest,
+                         ::testing::Combine(::testing::Values("Button1", "Button2"),
+                                            ::testing::Values(Qt::Key_Escape)),
                          [](const auto& info) {
-                             const Qt::Key key = std::get<1>(info.param);
+                             return keyTestName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+class ButtonKeyTest : public ::testing::TestWithParam<std::tuple<const char*, Qt::Key>> {};
+
+TEST_P(ButtonKeyTest, PressesTheFocusedButton) {
+    const auto [name, key] = GetParam();
+    const std::string settings = settingsText({{"HOST", ""}, {"BANCO", "erp"}});
+    WindowUnderTest window(settings);
+    window.showAsTheProgramDoes();
+    QWidget* button = window.control<QPushButton>(name);
+    button->setFocus(Qt::TabFocusReason);
+    window.form().fields().banco.setText("outro");
+
+    QTest::keyClick(button, key);
+    QCoreApplication::processEvents();
+
+    EXPECT_NE(window.settingsFile(), settings); // stored, by either button
+    EXPECT_NE(window.settingsFile().find("BANCO=outro\n"), std::string::npos);
+    const bool cancelar = std::string(name) == "Button1";
+    EXPECT_EQ(window.form().endRequested(), cancelar);
+    EXPECT_EQ(window.form().isVisible(), !cancelar);
+    EXPECT_TRUE(window.boxes().errors.empty());
+    for (QPushButton* other : window.form().findChildren<QPushButton*>()) {
+        EXPECT_FALSE(other->isDefault()) << other->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, ButtonKeyTest,
+    ::testing::Combine(::testing::Values("Button1", "Button2"),
+                       ::testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space)),
+    [](const auto& info) { return keyTestName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+TEST(Window, AtStartTheFocusIsOnCancelarAndShowsItsMark) {
+    WindowUnderTest window(settingsText({{"HOST", ""}}));
+    window.showAsTheProgramDoes();
+    auto* cancelar = window.control<QPushButton>("Button1");
+    EXPECT_EQ(QApplication::focusWidget(), cancelar);
+    const QImage focused = cancelar->grab().toImage();
+    window.control<QWidget>("Button2")->setFocus(Qt::OtherFocusReason);
+    EXPECT_NE(focused, cancelar->grab().toImage());
+}
+
+// The control looks different with the focus than without it, whichever way
+// the focus came: the keyboard, the mouse, or the program.
+class FocusMarkTest : public ::testing::TestWithParam<std::tuple<const char*, Qt::FocusReason>> {};
+
+TEST_P(FocusMarkTest, ShowsWhichControlHasTheFocus) {
+    const auto [name, reason] = GetParam();
+    WindowUnderTest window(settingsText({{"HOST", ""}, {"BANCO", "erp"}}));
+    window.showAsTheProgramDoes();
+    QWidget* control = window.control<QWidget>(name);
+    QWidget* elsewhere =
+        window.control<QWidget>(control->objectName() == "host" ? "banco" : "host");
+    // A mouse click elsewhere first, so that no earlier Tab has marked the window.
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    control->setFocus(reason);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    const QImage withFocus = control->grab().toImage();
+    elsewhere->setFocus(reason);
+    EXPECT_NE(withFocus, control->grab().toImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, FocusMarkTest,
+                         ::testing::Combine(::testing::ValuesIn(kTabOrder),
+                                            ::testing::Values(Qt::MouseFocusReason,
+                                                              Qt::OtherFocusReason)),
+                         [](const auto& info) {
                              return std::string(std::get<0>(info.param)) +
-                                    (key == Qt::Key_Escape  ? "_Escape"
-                                     : key == Qt::Key_Enter ? "_Enter"
-                                                            : "_Return");
+                                    (std::get<1>(info.param) == Qt::MouseFocusReason ? "_Mouse"
+                                                                                     : "_Other");
                          });
 
 } // namespace

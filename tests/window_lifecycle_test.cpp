@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 #include "support/window_harness.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +123,66 @@ TEST_P(CloseTest, WritesTheEditedFieldsAndEndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Window, CloseTest, ::testing::Values(CloseBy::Cancelar, CloseBy::CloseBox),
                          [](const auto& info) { return nameOf(info.param); });
+
+// A text still being typed when the window is closed: the box is left first,
+// its refusal reported, and the value it held stored; the close never fails.
+struct TypedAtClose {
+    const char* name;
+    const char* box;
+    const char* typed;
+    const char* key;
+    const char* storedValue;
+    const char* error; // or nullptr
+};
+
+void PrintTo(const TypedAtClose& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedAtCloseTest : public ::testing::TestWithParam<std::tuple<TypedAtClose, CloseBy>> {};
+
+TEST_P(TypedAtCloseTest, TheBoxIsLeftBeforeTheSave) {
+    const auto& [c, how] = GetParam();
+    WindowUnderTest window(kSettings);
+    window.showAsTheProgramDoes();
+    auto* edit = window.control<QLineEdit>(c.box);
+    typeInto(edit, QString::fromUtf8(c.typed));
+    if (how == CloseBy::CloseBox) {
+        ASSERT_EQ(QApplication::focusWidget(), edit); // still being typed in
+    }
+
+    closeBy(window, how);
+
+    EXPECT_EQ(stored(window, c.key), c.storedValue);
+    EXPECT_TRUE(window.form().endRequested());
+    if (c.error != nullptr) {
+        EXPECT_EQ(window.boxes().errors, std::vector<std::string>{c.error});
+    } else {
+        EXPECT_TRUE(window.boxes().errors.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, TypedAtCloseTest,
+    ::testing::Combine(
+        ::testing::Values(
+            TypedAtClose{"wholeNumberTooLarge", "tipomovimento", "99999999999", "TIPOMOVIMENTO",
+                         "0", "'99999999999' is not a valid integer value"},
+            TypedAtClose{"wholeNumberTooSmall", "tipomovimento", "-2147483649", "TIPOMOVIMENTO",
+                         "0", "'-2147483649' is not a valid integer value"},
+            TypedAtClose{"wholeNumberLargest", "tipomovimento", "2147483647", "TIPOMOVIMENTO",
+                         "2147483647", nullptr},
+            TypedAtClose{"companyTooLarge", "empresa", "2147483648", "EMPRESA", "1",
+                         "'2147483648' is not a valid integer value"},
+            TypedAtClose{"impossibleDay", "DateEdit1", "31022024", "DATABASE", "15/03/2024",
+                         "'31/02/2024' is not a valid date"},
+            TypedAtClose{"partialDay", "DateEdit1", "1504", "DATABASE", "15/03/2024",
+                         "'15/04/    ' is not a valid date"},
+            TypedAtClose{"realDay", "DateEdit1", "29022024", "DATABASE", "29/02/2024", nullptr}),
+        ::testing::Values(CloseBy::Cancelar, CloseBy::CloseBox)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
+    });
 
 enum class Action { Salvar, Cancelar, CloseBox };
 

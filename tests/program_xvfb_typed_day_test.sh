@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display, driven as a person would with
+# xdotool: an impossible day typed into the date box, the box left with Tab.
+# The box's error box must come, the box go back to its day, and "Cancelar"
+# store that day. Usage: program_xvfb_typed_day_test.sh PROGRAM [PICTURE]
+# PICTURE, when given, receives the error box as a PNG.
+set -euo pipefail
+program=$1
+picture=${2:-}
+
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "needs $tool: run scripts/install-deps" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/tavrel-xvfb.XXXXXX)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/tavrel.log" ] && cat "$work/tavrel.log" >&2
+  exit 1
+}
+
+cp "$program" "$work/tavrel"
+cat >"$work/ERP.INI" <<'INI'
+[TAVREL]
+HOST=
+BANCO=erp
+PORTA=3306
+USUARIO=oper
+SENHA=
+EMPRESA=1
+USUARIO_COMISSAO=37
+DATABASE=15/03/2024
+TIPOMOVIMENTO=0
+INI
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# Waits until a window of that exact name is mapped and prints its id.
+window_named() {
+  for _ in $(seq 1 100); do
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+QT_QPA_PLATFORM=xcb "$work/tavrel" >"$work/tavrel.log" 2>&1 &
+program_pid=$!
+window=$(window_named "Tavrel MMN") || fail "the window did not come"
+xdotool windowfocus --sync "$window"
+
+# No window manager: the window's client area is the window, so the date box
+# (116, 200, 121 x 21) is clicked at its own place. Move and click in one call.
+xdotool mousemove --window "$window" 150 210 click 1
+xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 20 31022024
+! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "a box came before the box was left"
+xdotool key Tab
+
+box=$(window_named "Tavrel ") || fail "no error box after leaving the date box"
+if [ -n "$picture" ]; then
+  sleep 0.5 # let the box paint itself
+  xwd -display "$DISPLAY" -silent -id "$box" | xwdtopnm 2>/dev/null | pnmtopng >"$picture"
+fi
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 1 50); do
+  xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "the error box stayed"
+
+# "Cancelar" (168, 320, 75 x 25) stores the fields and ends the program.
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 205 332 click 1
+for _ in $(seq 1 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not end on Cancelar"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
+
+grep -qx 'DATABASE=15/03/2024' "$work/ERP.INI" || fail "stored $(grep DATABASE "$work/ERP.INI")"
+echo "the error box came; the box went back to 15/03/2024 and Cancelar stored it"
