@@ -1,5 +1,5 @@
 // The real program started as a scheduler starts it: an environment with PATH
-// only, so no display and no platform named. Every way a run can end: the
+// only, so no display and no platform named. And its command line. Every way a run can end: the
 // exit status, the lines on standard error, the summary on standard output,
 // the rows written and the bytes of ERP.INI, and the process ending by itself.
 #include "support/erp_data.h"
@@ -241,6 +241,62 @@ TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, UnattendedRunTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* stdoutPattern;
+    const char* stderrPattern;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CommandLineCase kCommandLines[] = {
+    {"help", {"--help"}, 0, "Usage: [^\\n]*tavrel \\[options\\]\\n[^]*--version[^]*", ""},
+    {"help_short", {"-h"}, 0, "Usage: [^]*", ""},
+    {"version", {"--version"}, 0, "tavrel [0-9]+\\.[0-9]+\\n", ""},
+    {"unknown_option",
+     {"--host=db"},
+     2,
+     "",
+     "tavrel: Unknown option 'host'\\.\\ntavrel: try '--help'\\n"},
+    {"an_argument",
+     {"ERP.INI"},
+     2,
+     "",
+     "tavrel: unexpected argument: ERP\\.INI\\ntavrel: try '--help'\\n"},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+// The command line is answered before anything else: a run on these settings
+// would write rows and write ERP.INI back (the user in lower case).
+TEST_P(CommandLineTest, IsAnsweredWithoutARun) {
+    const CommandLineCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    const std::string settings = testing::settingsText(startingSettings(db));
+    InstalledProgram program(settings);
+    program.useBareEnvironment();
+    program.process().setArguments(c.arguments);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string out = program.process().readAllStandardOutput().toStdString();
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), c.status);
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.stdoutPattern))) << out;
+    EXPECT_TRUE(std::regex_match(errors, std::regex(c.stderrPattern))) << errors;
+    EXPECT_EQ(testing::readFile(program.settingsPath()), settings);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, CommandLineTest, ::testing::ValuesIn(kCommandLines),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
