@@ -1,6 +1,6 @@
 #include "engine/engine.h"
 
-#include "engine/run_lock.h"
+#include "engine/cluster.h"
 #include "erp/statements.h"
 #include "platform/exception.h"
 #include "platform/textconv.h"
@@ -68,7 +68,7 @@ void CommissionEngine::ProcessOrders() {
     }
     counters_.stage = RunStage::Connected;
 
-    const RunLock runLock(con, runLockWait_);
+    const RunTurn turn(con, runLockWait_);
 
     const std::string filter = fields_.DateEdit1.text() == DateBox::kEmptyText
                                    ? erp::orderMonthFilter()
@@ -86,6 +86,7 @@ void CommissionEngine::ProcessOrders() {
     const std::string entryType = kEntryType;
     const YesNoFlag forecastFlag = kYes;
     while (!orders.eof()) {
+        turn.check();
         window_.ProcessMessages();
         progress.setPosition(progress.position() + 1);
         const DateTime closed = orders.field("data_encerrado").asDateTime();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <poll.h>
 #include <strings.h>
 
 namespace tavrel {
@@ -82,6 +83,15 @@ void Connection::setPort(int port) {
     port_ = port;
 }
 
+void Connection::copySettings(const Connection& other) {
+    host_ = other.host_;
+    database_ = other.database_;
+    port_ = other.port_;
+    user_ = other.user_;
+    password_ = other.password_;
+    connectTimeout_ = other.connectTimeout_;
+}
+
 void Connection::connect() {
     disconnect();
     MYSQL* mysql = mysql_init(nullptr);
@@ -117,6 +127,19 @@ void Connection::disconnect() {
 
 unsigned long Connection::threadId() const {
     return mysql_thread_id(handle());
+}
+
+bool Connection::endedByServer() const {
+    pollfd socket{};
+    socket.fd = static_cast<int>(mysql_get_socket(handle()));
+    socket.events = POLLIN;
+    // An idle session gets nothing from its server but the end of the stream,
+    // the notice that precedes it, or a TLS record of the session itself
+    // (a session ticket); so only when something arrived does a ping ask.
+    if (::poll(&socket, 1, 0) <= 0) {
+        return false;
+    }
+    return mysql_ping(handle_) != 0;
 }
 
 MYSQL* Connection::handle() const {

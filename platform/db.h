@@ -39,6 +39,10 @@ public:
     const std::string& user() const { return user_; }
     unsigned int connectTimeout() const { return connectTimeout_; }
 
+    // Takes every connection setting of another connection (its password and
+    // options included), for a second session to the same database.
+    void copySettings(const Connection& other);
+
     // Connects with auto-commit on and the utf8mb4 character set; fails with
     // the client library's message.
     void connect();
@@ -48,6 +52,11 @@ public:
 
     // The server's id of this session (CONNECTION_ID()).
     unsigned long threadId() const;
+
+    // Whether the server has ended this idle session (closed its end, or sent
+    // the notice of its end): a round trip only when the server sent
+    // something. Only meaningful while no statement's answer is awaited.
+    bool endedByServer() const;
 
 private:
     friend class Query;

@@ -88,6 +88,8 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
         "select get_lock(concat('tavrel.', left(coalesce(database(), ''), N)), N) as taken",
         "do release_lock(concat('tavrel.', left(coalesce(database(), ''), N)))",
         "SET autocommit=N",
+        // Whether the server is a node of a cluster, before the lock.
+        "show variables like 'wsrep_on'",
     };
     const auto logged =
         admin.rows("select command_type, convert(argument using utf8mb4) from mysql.general_log "

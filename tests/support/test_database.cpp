@@ -15,7 +15,7 @@
 namespace tavrel::testing {
 namespace {
 
-ServerInfo readServerInfo(const std::string& file, const char* fixture) {
+std::map<std::string, std::string> readServerState(const std::string& file, const char* fixture) {
     std::ifstream in(file);
     if (!in) {
         throw std::runtime_error("no test server state in " + file + ": the " + fixture +
@@ -29,6 +29,11 @@ ServerInfo readServerInfo(const std::string& file, const char* fixture) {
             values[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
+    return values;
+}
+
+ServerInfo readServerInfo(const std::string& file, const char* fixture) {
+    auto values = readServerState(file, fixture);
     ServerInfo info;
     info.host = values["TEST_DB_HOST"];
     info.port = std::atoi(values["TEST_DB_PORT"].c_str());
@@ -40,13 +45,22 @@ ServerInfo readServerInfo(const std::string& file, const char* fixture) {
     return info;
 }
 
-ServerInfo readServerInfo() {
+const char* testServerStateFile() {
     const char* file = std::getenv("TAVREL_TEST_DB");
     if (file == nullptr) {
         throw std::runtime_error("TAVREL_TEST_DB is not set: run the tests with ctest "
                                  "(scripts/test), which starts the test server");
     }
-    return readServerInfo(file, "db_start");
+    return file;
+}
+
+ServerInfo readServerInfo() {
+    return readServerInfo(testServerStateFile(), "db_start");
+}
+
+ServerInfo withPort(ServerInfo server, int port) {
+    server.port = port;
+    return server;
 }
 
 ServerInfo& serverInfo() {
@@ -68,6 +82,14 @@ const ServerInfo& tlsTestServer() {
 void reloadTestServer() {
     serverInfo() = readServerInfo();
 }
+
+std::string testServerState(const std::string& key) {
+    auto values = readServerState(testServerStateFile(), "db_start");
+    return values[key];
+}
+
+AdminConnection::AdminConnection(const std::string& database, int port)
+    : AdminConnection(database, withPort(testServer(), port)) {}
 
 AdminConnection::AdminConnection(const std::string& database, const ServerInfo& server) {
     mysql_ = mysql_init(nullptr);

@@ -31,6 +31,9 @@ const ServerInfo& tlsTestServer();
 // Reads the server's state again (TAVREL_TEST_DB), for tests that start,
 // kill or restart a server of their own.
 void reloadTestServer();
+// One value of the server's state file by its key ("" when absent), such as
+// the nodes of a test cluster (TEST_CLUSTER_NODE2_PORT).
+std::string testServerState(const std::string& key);
 
 using Row = std::vector<std::optional<std::string>>;
 
@@ -39,6 +42,8 @@ class AdminConnection {
 public:
     explicit AdminConnection(const std::string& database = "",
                              const ServerInfo& server = testServer());
+    // The same on another port of the test server's host (a cluster's node).
+    AdminConnection(const std::string& database, int port);
     ~AdminConnection();
     AdminConnection(const AdminConnection&) = delete;
     AdminConnection& operator=(const AdminConnection&) = delete;

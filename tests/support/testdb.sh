@@ -27,69 +27,18 @@ state_dir=${2:?state directory}
 server_dir=${3:-}
 state_file="$state_dir/server.env"
 
-find_bin() {
-  local name
-  for name in "$@"; do
-    if command -v "$name" >/dev/null 2>&1; then command -v "$name"; return 0; fi
-    if [ -x "/usr/sbin/$name" ]; then echo "/usr/sbin/$name"; return 0; fi
-  done
-  echo "testdb: none of $* found; run scripts/install-deps" >&2
-  return 1
-}
-
-# Whether a process runs; a killed server that nobody has reaped yet does not.
-alive() {
-  [ -n "$1" ] && kill -0 "$1" 2>/dev/null && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
-}
+# shellcheck source=tests/support/mariadb_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/mariadb_common.sh"
 
 stop_server() {
   [ -f "$state_file" ] || return 0
   # shellcheck disable=SC1090
   . "$state_file"
-  if alive "${TEST_DB_PID:-}"; then
-    kill -TERM "$TEST_DB_PID" 2>/dev/null || true
-    for _ in $(seq 1 100); do
-      alive "$TEST_DB_PID" || break
-      sleep 0.1
-    done
-    kill -KILL "$TEST_DB_PID" 2>/dev/null || true
-  fi
+  stop_pid "${TEST_DB_PID:-}"
   case "${TEST_DB_DIR:-}" in
     /tmp/tavrel-testdb.*) rm -rf "$TEST_DB_DIR" ;;
   esac
   rm -f "$state_file"
-}
-
-port_is_free() {
-  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
-}
-
-# Starts mariadbd on an installed data directory; prints its pid, or nothing.
-launch() {
-  local mariadbd=$1 client=$2 dir=$3 port=$4 pid user_opt=() extra_opts=()
-  if [ "$(id -u)" = 0 ]; then user_opt=(--user=root); fi
-  read -r -a extra_opts <<<"${TAVREL_DB_OPTS:-}"
-  if [ -f "$dir/server-cert.pem" ]; then
-    extra_opts+=(--ssl-cert="$dir/server-cert.pem" --ssl-key="$dir/server-key.pem"
-                 --require-secure-transport=ON)
-  fi
-  setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
-    --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 \
-    --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
-    --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \
-    --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
-    --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
-    --max-connections=200 --plugin-load-add=auth_ed25519 "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 1 300); do
-    if ! alive "$pid"; then return 0; fi
-    if "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" -e 'select 1' >/dev/null 2>&1; then
-      echo "$pid"
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
 }
 
 start_server() {
@@ -143,13 +92,7 @@ TEST_DB_USER=tavrel
 TEST_DB_PASSWORD=tavrelsenha
 TEST_DB_DATABASE=tavrel
 ENV
-  "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" <<'SQL'
-CREATE DATABASE IF NOT EXISTS tavrel;
-CREATE USER IF NOT EXISTS 'tavrel'@'%' IDENTIFIED BY 'tavrelsenha';
-CREATE USER IF NOT EXISTS 'tavrel'@'localhost' IDENTIFIED BY 'tavrelsenha';
-GRANT ALL ON *.* TO 'tavrel'@'%' WITH GRANT OPTION;
-GRANT ALL ON *.* TO 'tavrel'@'localhost' WITH GRANT OPTION;
-SQL
+  create_test_user "$client" "$dir/mysqld.sock"
   echo "testdb: MariaDB on 127.0.0.1:$port (pid $pid, $dir)"
 }
 
