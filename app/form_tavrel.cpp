@@ -221,6 +221,9 @@ void TForm_Tavrel::FormShow() {
         return;
     }
     engine_.ProcessOrders();
+    if (engine_.counters().stage == RunStage::NoConnection) {
+        boxes_.ReportSilentFailure(engine_.counters().connectionFailure);
+    }
 }
 
 void TForm_Tavrel::FormClose() {

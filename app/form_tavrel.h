@@ -49,6 +49,8 @@ public:
     // rejected: the boxes hold starting values in place of the user's
     // settings, so FormShow does not start the run.
     bool settingsRejected() const { return settingsRejected_; }
+    // How far the commission run got and what it did.
+    const RunCounters& runCounters() const { return engine_.counters(); }
     const std::string& settingsPath() const { return settingsPath_; }
 
     // What the commission engine needs from its window.

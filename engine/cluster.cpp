@@ -116,15 +116,15 @@ struct RunTurn::NodeLock {
     std::optional<RunLock> lock;
 };
 
-RunTurn::RunTurn(Connection& con) {
+RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
     if (!isClusterNode(con)) {
-        ownLock_.emplace(con);
+        ownLock_.emplace(con, lockWait);
         return;
     }
     auto status = wsrepStatus(con);
     requireReady(status);
     if (memberCount(status) <= 1) {
-        ownLock_.emplace(con);
+        ownLock_.emplace(con, lockWait);
         return;
     }
     for (const NodeAddress& address : clusterLockOrder(status["wsrep_incoming_addresses"])) {
@@ -142,7 +142,7 @@ RunTurn::RunTurn(Connection& con) {
                             "with the same user and database; nothing was written");
         }
         try {
-            node->lock.emplace(node->con);
+            node->lock.emplace(node->con, lockWait);
         } catch (const Exception& e) {
             throw Exception(e.message() + " (cluster node " + address.text() + ")");
         }

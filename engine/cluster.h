@@ -5,6 +5,7 @@
 #include "engine/run_lock.h"
 #include "platform/db.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +41,8 @@ class RunTurn {
 public:
     // Fails, before anything is written, on a cluster node that is not a
     // synced member of the primary component, and when a member cannot be
-    // reached or locked.
-    explicit RunTurn(Connection& con);
+    // reached or locked, or when another run keeps the lock past lockWait.
+    explicit RunTurn(Connection& con, std::chrono::seconds lockWait = kRunLockWait);
     ~RunTurn();
     RunTurn(const RunTurn&) = delete;
     RunTurn& operator=(const RunTurn&) = delete;

@@ -39,6 +39,7 @@ double percentCommission(double base, double percentual) {
 }
 
 void CommissionEngine::ProcessOrders() {
+    counters_ = RunCounters{};
     if (fields_.host.text().empty()) {
         return;
     }
@@ -52,13 +53,19 @@ void CommissionEngine::ProcessOrders() {
         con.setUser(fields_.Edit1.text());
         con.setPassword(fields_.Edit2.text());
         con.connect();
-    } catch (...) {
+    } catch (const std::exception& failure) {
         // A run that cannot connect ends quietly; the window stays open for
         // the user to correct the settings.
+        counters_.stage = RunStage::NoConnection;
+        counters_.connectionFailure = failure.what();
+        return;
+    } catch (...) {
+        counters_.stage = RunStage::NoConnection;
         return;
     }
+    counters_.stage = RunStage::Connected;
 
-    const RunTurn turn(con);
+    const RunTurn turn(con, runLockWait_);
 
     const std::string filter = fields_.DateEdit1.text() == DateBox::kEmptyText
                                    ? erp::orderMonthFilter()
@@ -85,9 +92,11 @@ void CommissionEngine::ProcessOrders() {
         const int orderCode = orders.field("codigo").asInteger();
         GenerateOrderCommissions(orderCode, buyerCode, closed, closed, closed, commissionPercent,
                                  entryType, forecastFlag);
+        ++counters_.ordersWalked;
         orders.next();
     }
     orders.close();
+    counters_.stage = RunStage::Completed;
     window_.Close();
 }
 
@@ -179,6 +188,8 @@ void CommissionEngine::walkSponsorChain(int orderCode, int buyerCode, DateTime p
                     insertCommission(orderCode, movementDate, entryType, forecastFlag,
                                      sponsor.sponsorCode, base, level);
                 }
+            } else if (finalised != kAuxSqlFailed) {
+                ++counters_.levelsLeftAlone;
             }
         }
         levels.next();
@@ -215,6 +226,7 @@ void CommissionEngine::insertCommission(int orderCode, DateTime movementDate,
     insert.setParamText("previsao", forecastFlag);
     insert.setParamInteger("nivel", level.nivel);
     insert.execSql();
+    ++counters_.rowsWritten;
 }
 
 int CommissionEngine::LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd,

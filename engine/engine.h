@@ -5,9 +5,11 @@
 #pragma once
 
 #include "engine/database_session.h"
+#include "engine/run_lock.h"
 #include "engine/window_services.h"
 #include "fields/fields.h"
 
+#include <chrono>
 #include <string>
 
 namespace tavrel {
@@ -43,10 +45,27 @@ double CommissionBase(double valor, double juros, double commissionPercent);
 // percentual per cent of the base, likewise.
 double percentCommission(double base, double percentual);
 
+// How far the last run got and what it did: the program's summary line and
+// exit status are drawn from it.
+enum class RunStage {
+    NotStarted,   // a settings value was rejected or no host is set
+    NoConnection, // the connection could not be set up or opened
+    Connected,    // connected; stays so when a failure stops the run
+    Completed,    // every order walked; the window's close follows
+};
+
+struct RunCounters {
+    RunStage stage = RunStage::NotStarted;
+    std::string connectionFailure; // the client library's words, with NoConnection
+    int ordersWalked = 0;
+    int rowsWritten = 0;
+    int levelsLeftAlone = 0; // a finalised row exists for the order and sponsor
+};
+
 class CommissionEngine {
 public:
     CommissionEngine(WindowFields& fields, DatabaseSession& session, WindowServices& window)
-        : fields_(fields), session_(session), window_(window) {}
+        : fields_(fields), session_(session), window_(window), runLockWait_(kRunLockWait) {}
 
     void ProcessOrders();
 
@@ -64,6 +83,10 @@ public:
     // first column of the first row as text. A failure is shown in a message
     // box and returns "ERRO".
     std::string ExecAuxSQL(const std::string& sql, const std::string& mode);
+
+    const RunCounters& counters() const { return counters_; }
+    // For tests that meet a held run lock: a wait shorter than kRunLockWait.
+    void setRunLockWait(std::chrono::seconds wait) { runLockWait_ = wait; }
 
 private:
     // The four steps of GenerateOrderCommissions.
@@ -83,6 +106,8 @@ private:
     WindowFields& fields_;
     DatabaseSession& session_;
     WindowServices& window_;
+    RunCounters counters_;
+    std::chrono::seconds runLockWait_;
 };
 
 } // namespace tavrel

@@ -10,9 +10,6 @@ namespace {
 // A lock name holds at most 64 characters: the prefix "tavrel." and at most
 // this many of the database's name.
 constexpr int kDatabaseNameChars = 57;
-// How long a run waits for another run's lock, in seconds: a year, that is
-// until the other run ends.
-constexpr int kWaitSeconds = 31536000;
 
 const std::string& lockName() {
     static const std::string name = "concat('tavrel.', left(coalesce(database(), ''), " +
@@ -20,16 +17,43 @@ const std::string& lockName() {
     return name;
 }
 
+// One line naming what the server shows of the session that holds the lock:
+// its id always, its user, host and time in its current state when the
+// process list shows them to this user.
+std::string describeHolder(Query& query) {
+    query.setSql("select is_used_lock(" + lockName() + ") as holder");
+    query.open();
+    const std::string holder = query.field("holder").asString();
+    query.close();
+    if (holder.empty()) {
+        return "a session that has released it since";
+    }
+    std::string text = "session " + holder;
+    query.setSql(
+        "select user, host, command, time from information_schema.processlist where id = " +
+        std::to_string(std::stoull(holder)));
+    query.open();
+    if (!query.isEmpty()) {
+        text += ", user " + query.field("user").asString() + ", host " +
+                query.field("host").asString() + ", " + query.field("command").asString() +
+                " for " + query.field("time").asString() + " s";
+    }
+    query.close();
+    return text;
+}
+
 } // namespace
 
-RunLock::RunLock(Connection& con) : query_(con) {
-    query_.setSql("select get_lock(" + lockName() + ", " + std::to_string(kWaitSeconds) +
+RunLock::RunLock(Connection& con, std::chrono::seconds wait) : query_(con) {
+    query_.setSql("select get_lock(" + lockName() + ", " + std::to_string(wait.count()) +
                   ") as taken");
     query_.open();
     const bool taken = query_.field("taken").asInteger() == 1;
     query_.close();
     if (!taken) {
-        throw Exception("The commission run could not take its lock on the database");
+        throw Exception("Another commission run holds the lock on this database (" +
+                        describeHolder(query_) + "); this run waited " +
+                        std::to_string(wait.count()) + " s and stops without writing anything");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/named_cases.h"
 #include "support/plug_puller.h"
 #include "support/private_server.h"
+#include "support/virtual_display.h"
 #include "support/window_harness.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, MidRunTest,
                          testing::caseName);
 
 TEST(ProgramFaults, TheProgramDoesNotCrashWhenItsServerDies) {
+    testing::VirtualDisplay display; // a desktop, where the error box waits for the user
     PrivateServer server;
     constexpr int kOrders = 200;
     TestDatabase db;
     testing::insertChainNetwork(db, kOrders, "current_date");
     InstalledProgram program(settingsText(settingsFor(db)));
+    program.useDisplay(display.name());
     {
         PlugPuller puller(db.name(), [&](AdminConnection&) { server.kill(); });
         program.process().start();
@@ -182,9 +185,11 @@ TEST_F(PasswordTest, ACompleteRunShowsItNowhere) {
     expectOnlyErpIniHoldsIt(program);
 }
 
-TEST_F(PasswordTest, AWrongPasswordShowsItNowhere) {
+TEST_F(PasswordTest, AWrongPasswordShowsItNowhereOnADesktop) {
+    testing::VirtualDisplay display;
     testing::setKey(settings, "SENHA", "outro.segredo.5432");
     InstalledProgram program(settingsText(settings));
+    program.useDisplay(display.name());
     program.process().start();
     EXPECT_FALSE(program.process().waitForFinished(kStaysOpenMs));
     program.process().kill();

@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 #include "support/installed_program.h"
 #include "support/small_network.h"
+#include "support/virtual_display.h"
 #include "support/window_harness.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +50,15 @@ TEST(Program, ACompleteRunEndsByItselfWithStatusZero) {
     EXPECT_EQ(ini.read("TAVREL", "BANCO"), database.name());
 }
 
-TEST(Program, WithAnEmptyHostTheWindowStaysOpen) {
+TEST(Program, WithAnEmptyHostTheWindowStaysOpenOnADesktop) {
+    testing::VirtualDisplay display;
     TestDatabase database;
     insertSmallNetwork(database);
     SettingsLines settings = settingsFor(database);
     setKey(settings, "HOST", "");
     const std::string text = settingsText(settings);
     InstalledProgram program(text);
+    program.useDisplay(display.name());
 
     program.process().start();
     ASSERT_TRUE(program.process().waitForStarted(kHangMs));

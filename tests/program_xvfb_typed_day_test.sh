@@ -99,7 +99,8 @@ kill -0 "$program_pid" 2>/dev/null && fail "the program did not end on Cancelar"
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
-[ "$status" = 0 ] || fail "the program ended with status $status"
+# No host: the run was not started, which the exit status says (3).
+[ "$status" = 3 ] || fail "the program ended with status $status, not 3 (not started)"
 
 grep -qx 'DATABASE=15/03/2024' "$work/ERP.INI" || fail "stored $(grep DATABASE "$work/ERP.INI")"
 echo "the error box came; the box went back to 15/03/2024 and Cancelar stored it"

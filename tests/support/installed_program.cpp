@@ -23,6 +23,20 @@ InstalledProgram::~InstalledProgram() {
     }
 }
 
+void InstalledProgram::useBareEnvironment() {
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/local/bin:/usr/bin:/bin"));
+    process_.setProcessEnvironment(bare);
+}
+
+void InstalledProgram::useDisplay(const std::string& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    process_.setProcessEnvironment(environment);
+}
+
 std::string InstalledProgram::output() {
     output_ += process_.readAllStandardOutput().toStdString();
     output_ += process_.readAllStandardError().toStdString();

@@ -25,6 +25,11 @@ public:
     std::string settingsPath() const { return dir_.file("ERP.INI"); }
     const std::string& directory() const { return dir_.path(); }
     QProcess& process() { return process_; }
+    // The environment a scheduler gives: PATH and nothing else, no display,
+    // no platform named.
+    void useBareEnvironment();
+    // A desktop's: the display named (an X server's ":N"), no platform forced.
+    void useDisplay(const std::string& display);
     // Everything the program wrote to its standard output and error so far.
     std::string output();
 

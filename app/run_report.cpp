@@ -1,0 +1,66 @@
+#include "app/run_report.h"
+
+#include "app/message_boxes.h"
+
+#include <cstdio>
+
+namespace tavrel {
+
+void CountingMessageBoxes::ShowError(const std::string& text) {
+    ++reported_;
+    shown_.ShowError(text);
+}
+
+void CountingMessageBoxes::ShowMessage(const std::string& text) {
+    ++reported_;
+    shown_.ShowMessage(text);
+}
+
+void CountingMessageBoxes::ReportSilentFailure(const std::string& text) {
+    ++reported_;
+    shown_.ReportSilentFailure(text);
+}
+
+ExitStatus exitStatusFor(const RunCounters& run, int reported) {
+    switch (run.stage) {
+    case RunStage::NotStarted:
+        return ExitStatus::NotStarted;
+    case RunStage::NoConnection:
+        return ExitStatus::NoConnection;
+    case RunStage::Connected:
+        return ExitStatus::Stopped;
+    case RunStage::Completed:
+        break;
+    }
+    return reported == 0 ? ExitStatus::Complete : ExitStatus::CompletedWithFailures;
+}
+
+std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milliseconds taken) {
+    const char* ending = "";
+    switch (exitStatusFor(run, reported)) {
+    case ExitStatus::Complete:
+        ending = "complete";
+        break;
+    case ExitStatus::CompletedWithFailures:
+        ending = "complete with failures";
+        break;
+    case ExitStatus::NotStarted:
+        ending = "not started";
+        break;
+    case ExitStatus::NoConnection:
+        ending = "no connection";
+        break;
+    case ExitStatus::Stopped:
+    case ExitStatus::Usage:
+        ending = "stopped";
+        break;
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
+    return std::string(kProgramName) + ": " + ending + ": " + std::to_string(run.ordersWalked) +
+           " orders walked, " + std::to_string(run.rowsWritten) + " commission rows written, " +
+           std::to_string(run.levelsLeftAlone) + " levels left alone (finalised row), " +
+           std::to_string(reported) + " failures reported, " + seconds + " s";
+}
+
+} // namespace tavrel

@@ -1,0 +1,47 @@
+// How a run ended, told to whoever started the program: the exit status (decided
+// here and nowhere else) and, where nobody watches a window, one summary line.
+#pragma once
+
+#include "app/message_boxes.h"
+#include "engine/engine.h"
+
+#include <chrono>
+#include <string>
+
+namespace tavrel {
+
+// The process's exit statuses; README.md has the same table.
+enum class ExitStatus : int {
+    Complete = 0,              // every order walked and nothing reported
+    Usage = 2,                 // an unknown option or argument
+    NotStarted = 3,            // no host, or a settings value rejected
+    NoConnection = 4,          // the connection could not be set up or opened
+    Stopped = 5,               // a failure stopped the run (levels check, database, run lock)
+    CompletedWithFailures = 6, // every order walked, but something was reported
+};
+
+// Passes every box on to the boxes that show it and counts them: each one
+// reports something that went wrong.
+class CountingMessageBoxes final : public MessageBoxes {
+public:
+    explicit CountingMessageBoxes(MessageBoxes& shown) : shown_(shown) {}
+
+    void ShowError(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    void ReportSilentFailure(const std::string& text) override;
+
+    int reported() const { return reported_; }
+
+private:
+    MessageBoxes& shown_;
+    int reported_ = 0;
+};
+
+// The status from how far the run got and how many boxes were shown on the way,
+// closing included.
+ExitStatus exitStatusFor(const RunCounters& run, int reported);
+
+// "tavrel: <how it ended>: N orders walked, ..." on one line.
+std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milliseconds taken);
+
+} // namespace tavrel

@@ -1,0 +1,99 @@
+// The real program on a desktop (an X server of the test's own): the window
+// waits for its user as it always did, and the exit status after the user
+// answers the boxes and clicks "Cancelar" tells how the run ended.
+#include "support/installed_program.h"
+#include "support/small_network.h"
+#include "support/virtual_display.h"
+#include "support/window_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tavrel {
+namespace {
+
+using testing::InstalledProgram;
+using testing::kHangMs;
+using testing::kStaysOpenMs;
+using testing::setKey;
+using testing::SettingsLines;
+using testing::TestDatabase;
+using testing::VirtualDisplay;
+
+// "Cancelar", in the window's client area.
+constexpr int kCancelarX = 168 + 37;
+constexpr int kCancelarY = 320 + 12;
+
+struct WindowCase {
+    const char* name;
+    std::function<void(TestDatabase&, SettingsLines&)> arrange;
+    int boxes;  // boxes the user answers with OK before the window shows
+    bool waits; // the window stays for the user, who clicks "Cancelar"
+    int status; // the exit status at the end
+    int rows;   // commission rows written
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const WindowCase kCases[] = {
+    {"complete_run", [](TestDatabase&, SettingsLines&) {}, 0, false, 0, 6},
+    {"empty_host_then_cancelar", [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }, 0,
+     true, 3, 0},
+    {"settings_rejected_then_cancelar",
+     [](TestDatabase&, SettingsLines& s) { setKey(s, "EMPRESA", "doze"); }, 1, true, 3, 0},
+    {"wrong_password_then_cancelar",
+     [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }, 0, true, 4, 0},
+    {"missing_levels_table_then_cancelar",
+     [](TestDatabase& db, SettingsLines&) { db.exec("drop table nivel_comissao"); }, 1, true, 5, 0},
+    {"no_levels_then_cancelar",
+     [](TestDatabase& db, SettingsLines&) { db.exec("delete from nivel_comissao"); }, 1, true, 5,
+     0},
+};
+
+class ProgramWindowTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
+    const WindowCase& c = GetParam();
+    VirtualDisplay display;
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = testing::settingsFor(db);
+    setKey(settings, "USUARIO", "TAVREL"); // held and written back in lower case
+    c.arrange(db, settings);
+    const std::string before = testing::settingsText(settings);
+    InstalledProgram program(before);
+    program.useDisplay(display.name());
+
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForStarted(kHangMs));
+    for (int box = 0; box < c.boxes; ++box) {
+        const std::string shown = display.waitForWindow("^Tavrel $");
+        ASSERT_FALSE(shown.empty()) << "no box; " << program.output();
+        display.pressReturn(shown);
+    }
+    if (c.waits) {
+        const std::string window = display.waitForWindow("^Tavrel MMN$");
+        ASSERT_FALSE(window.empty()) << program.output();
+        EXPECT_FALSE(program.process().waitForFinished(kStaysOpenMs)) << program.output();
+        EXPECT_EQ(testing::readFile(program.settingsPath()), before) << "saved before the close";
+        display.click(window, kCancelarX, kCancelarY);
+    }
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs)) << program.output();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), c.status) << program.output();
+    EXPECT_EQ(std::stoi(db.value("select count(*) from comissao_clie")), c.rows);
+    // Every close writes the fields back.
+    EXPECT_NE(testing::readFile(program.settingsPath()).find("\nUSUARIO=tavrel\n"),
+              std::string::npos);
+    // Nothing on standard output with a display: the summary is for schedulers.
+    EXPECT_EQ(program.process().readAllStandardOutput().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ProgramWindowTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavrel

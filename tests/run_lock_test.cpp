@@ -1,0 +1,90 @@
+// The run lock held by another session: the run waits its bounded time, then
+// stops with what the server shows of the holder, having written nothing.
+#include "engine/engine.h"
+#include "platform/exception.h"
+#include "support/named_cases.h"
+#include "support/recording_window.h"
+#include "support/small_network.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+using testing::AdminConnection;
+using testing::PrintTo;
+using testing::RecordingWindow;
+using testing::TestDatabase;
+
+constexpr std::chrono::seconds kShortWait{1};
+
+struct HolderCase {
+    const char* name;
+    // The run connects as a user of its own without the PROCESS privilege,
+    // so the process list shows it only its own sessions.
+    bool runSeesOtherSessions;
+};
+
+class RunLockTest : public ::testing::TestWithParam<HolderCase> {};
+
+TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    WindowFields fields;
+    db.configure(fields);
+    DatabaseSession session;
+    const std::string runUser = "lock_" + db.name();
+    if (!GetParam().runSeesOtherSessions) {
+        db.exec("create user '" + runUser + "'@'%' identified by 'lock'");
+        db.exec("grant all on " + db.name() + ".* to '" + runUser + "'@'%'");
+        fields.Edit1.setText(runUser);
+        fields.Edit2.setText("lock");
+    }
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
+    const std::string holderSession = std::to_string(holder.threadId());
+
+    RecordingWindow window;
+    CommissionEngine engine(fields, session, window);
+    engine.setRunLockWait(kShortWait);
+    std::string failure;
+    try {
+        engine.ProcessOrders();
+    } catch (const Exception& e) {
+        failure = e.message();
+    }
+    if (!GetParam().runSeesOtherSessions) {
+        db.exec("drop user '" + runUser + "'@'%'");
+    }
+
+    const std::string expectedStart =
+        "Another commission run holds the lock on this database (session " + holderSession;
+    EXPECT_EQ(failure.rfind(expectedStart, 0), 0u) << failure;
+    const std::string seen = ", user " + testing::testServer().user + ", host ";
+    EXPECT_EQ(failure.find(seen) != std::string::npos, GetParam().runSeesOtherSessions) << failure;
+    EXPECT_NE(failure.find("); this run waited 1 s and stops without writing anything"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+    EXPECT_EQ(engine.counters().stage, RunStage::Connected); // stopped after connecting
+    EXPECT_EQ(engine.counters().ordersWalked, 0);
+    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+
+    // Once the holder lets go, the next run takes the lock and completes.
+    holder.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
+    fields.Edit1.setText(testing::testServer().user);
+    fields.Edit2.setText(testing::testServer().password);
+    engine.ProcessOrders();
+    EXPECT_EQ(engine.counters().stage, RunStage::Completed);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, RunLockTest,
+                         ::testing::Values(HolderCase{"holder_in_the_process_list", true},
+                                           HolderCase{"holder_hidden_from_the_run", false}),
+                         testing::caseName);
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,80 @@
+#include "support/virtual_display.h"
+
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace tavrel::testing {
+namespace {
+
+constexpr int kWaitMs = 60'000;
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay() {
+    // -displayfd: Xvfb picks a free number and writes it once it accepts clients.
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    if (!server_.waitForStarted(kWaitMs)) {
+        throw std::runtime_error("Xvfb did not start (scripts/install-deps installs it)");
+    }
+    std::string number;
+    while (number.find('\n') == std::string::npos && server_.waitForReadyRead(kWaitMs)) {
+        number += server_.readAllStandardOutput().toStdString();
+    }
+    if (number.find('\n') == std::string::npos) {
+        throw std::runtime_error("Xvfb did not name its display");
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    server_.terminate();
+    if (!server_.waitForFinished(kWaitMs)) {
+        server_.kill();
+        server_.waitForFinished(kWaitMs);
+    }
+}
+
+std::string VirtualDisplay::xdotool(const QStringList& arguments) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(kWaitMs)) {
+        throw std::runtime_error("xdotool did not answer (scripts/install-deps installs it)");
+    }
+    return tool.readAllStandardOutput().toStdString();
+}
+
+std::string VirtualDisplay::waitForWindow(const std::string& titlePattern) {
+    for (int waited = 0; waited < kWaitMs; waited += 50) {
+        const std::string found =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QString::fromStdString(titlePattern)});
+        if (!found.empty()) {
+            return found.substr(0, found.find('\n'));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+void VirtualDisplay::pressReturn(const std::string& window) {
+    xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(window)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+void VirtualDisplay::click(const std::string& window, int x, int y) {
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+             QString::fromStdString(window), QString::number(x), QString::number(y),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace tavrel::testing

@@ -1,0 +1,303 @@
+// The real program started as a scheduler starts it: an environment with PATH
+// only, so no display and no platform named. And its command line. Every way a run can end: the
+// exit status, the lines on standard error, the summary on standard output,
+// the rows written and the bytes of ERP.INI, and the process ending by itself.
+#include "support/erp_data.h"
+#include "support/installed_program.h"
+#include "support/plug_puller.h"
+#include "support/private_server.h"
+#include "support/small_network.h"
+#include "support/window_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <optional>
+#include <regex>
+
+#include <sys/stat.h>
+
+namespace tavrel {
+namespace {
+
+using testing::AdminConnection;
+using testing::InstalledProgram;
+using testing::SettingsLines;
+using testing::TestDatabase;
+
+// Far beyond what any case takes (the slowest waits one second for a row
+// lock); a program that has not ended by then waits for someone.
+constexpr int kEndsWithinMs = 30'000;
+
+// The settings every case starts from: the user in capitals, which the close
+// writes back in lower case, so ERP.INI shows that the close ran.
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+SettingsLines startingSettings(const TestDatabase& db) {
+    SettingsLines settings = testing::settingsFor(db);
+    testing::setKey(settings, "USUARIO", upper(testing::testServer().user));
+    testing::setKey(settings, "DATABASE", "  /  /    ");
+    return settings;
+}
+
+struct Ending {
+    int status;
+    const char* stderrPattern;  // the whole standard error
+    const char* summaryPattern; // the one line on standard output
+    int minRows;                // rows in comissao_clie afterwards
+    int maxRows;
+};
+
+struct UnattendedCase {
+    const char* name;
+    bool ownServer; // a server of its own, for a global setting
+    // Prepares the database and the settings; may keep a session open in holder.
+    std::function<void(TestDatabase&, SettingsLines&, std::optional<AdminConnection>& holder)>
+        prepare;
+    Ending ending;
+    // ERP.INI afterwards: the starting settings with these keys changed.
+    SettingsLines written = {};
+    bool pullThePlug = false;    // the server kills the run's session mid-run
+    bool writeProtected = false; // ERP.INI may not be written: it stays as it was
+};
+
+void PrintTo(const UnattendedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnattendedCase kCases[] = {
+    {"complete_run",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
+     {0, "",
+      "tavrel: complete: 3 orders walked, 6 commission rows written, 0 levels left alone "
+      "\\(finalised row\\), 0 failures reported, [0-9]+\\.[0-9]{2} s\\n",
+      6, 6}},
+    {"finalised_row_left_alone",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) {
+         testing::insertSmallNetwork(db);
+         db.exec("insert into comissao_clie(empresa, movimento, tipo, cliente, status, nivel) "
+                 "values(1, 501, 'PEDIDO', 10, 'F', 2)");
+     },
+     {0, "",
+      "tavrel: complete: 3 orders walked, 5 commission rows written, 1 levels left alone "
+      "\\(finalised row\\), 0 failures reported, [0-9.]+ s\\n",
+      6, 6}},
+    {"empty_host",
+     false,
+     [](TestDatabase& db, SettingsLines& settings, auto&) {
+         testing::insertSmallNetwork(db);
+         testing::setKey(settings, "HOST", "");
+     },
+     {3, "", "tavrel: not started: 0 orders walked, 0 commission rows written, [^\\n]*\\n", 0, 0}},
+    {"rejected_empresa",
+     false,
+     [](TestDatabase& db, SettingsLines& settings, auto&) {
+         testing::insertSmallNetwork(db);
+         testing::setKey(settings, "EMPRESA", "doze");
+     },
+     {3, "tavrel: 'doze' is not a valid floating point value\\n",
+      "tavrel: not started: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0},
+     {{"EMPRESA", "1"}}}, // the rejected value's field kept its starting value
+    {"closed_port",
+     false,
+     [](TestDatabase& db, SettingsLines& settings, auto&) {
+         testing::insertSmallNetwork(db);
+         testing::setKey(settings, "PORTA", "1");
+     },
+     {4, "tavrel: Can't connect to server on [^\\n]*\\n",
+      "tavrel: no connection: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0}},
+    {"wrong_password",
+     false,
+     [](TestDatabase& db, SettingsLines& settings, auto&) {
+         testing::insertSmallNetwork(db);
+         testing::setKey(settings, "SENHA", "errada.4321");
+     },
+     {4, "tavrel: Access denied for user [^\\n]*\\n", "tavrel: no connection: [^\\n]*\\n", 0, 0}},
+    {"missing_levels_table",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) {
+         testing::insertSmallNetwork(db);
+         db.exec("drop table nivel_comissao");
+     },
+     {5, "tavrel: Table '[^']*\\.nivel_comissao' doesn't exist\\n",
+      "tavrel: stopped: 0 orders walked, 0 commission rows written, [^\\n]*\\n", 0, 0}},
+    {"no_levels",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) {
+         testing::insertSmallNetwork(db);
+         db.exec("delete from nivel_comissao");
+     },
+     {5, "tavrel: Atenção! É necessário definir os níveis de comissão para poder continuar!\\n",
+      "tavrel: stopped: 0 orders walked, 0 commission rows written, [^\\n]*, 1 failures "
+      "reported, [0-9.]+ s\\n",
+      0, 0}},
+    {"lost_connection_mid_run",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) {
+         testing::insertChainNetwork(db, 200, "current_date");
+     },
+     {5,
+      "(tavrel: Erro na consulta SQL\\. ERRO: [^\\n]*\\n)*tavrel: (Lost connection|[^\\n]*gone "
+      "away|[^\\n]*was killed)[^\\n]*\\n",
+      "tavrel: stopped: [^\\n]*\\n", 60, 200 * testing::kChainLevels},
+     {},
+     true},
+    {"lock_wait_timeout_on_the_deletion",
+     true,
+     [](TestDatabase& db, SettingsLines&, std::optional<AdminConnection>& holder) {
+         testing::insertSmallNetwork(db);
+         AdminConnection(db.name()).exec("set global innodb_lock_wait_timeout = 1");
+         db.exec("insert into comissao_clie(empresa, movimento, tipo, cliente, status, nivel) "
+                 "values(1, 500, 'PEDIDO', 20, 'A', 1)");
+         // Row locks only, no gap locks: the other orders' inserts go through.
+         holder.emplace(db.name());
+         holder->exec("set session transaction isolation level read committed");
+         holder->exec("begin");
+         holder->rows("select codigo from comissao_clie where movimento = 500 for update");
+     },
+     {6,
+      "tavrel: Erro na consulta SQL\\. ERRO: Lock wait timeout exceeded; try restarting "
+      "transaction\\n",
+      "tavrel: complete with failures: 3 orders walked, 5 commission rows written, 0 levels "
+      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
+      6, 6}},
+    {"settings_write_protected",
+     false,
+     [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
+     {6, "tavrel: Unable to write to [^\\n]*/ERP\\.INI\\n",
+      "tavrel: complete with failures: 3 orders walked, 6 commission rows written, 0 levels "
+      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
+      6, 6},
+     {},
+     false,
+     true},
+};
+
+class UnattendedRunTest : public ::testing::TestWithParam<UnattendedCase> {};
+
+TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
+    const UnattendedCase& c = GetParam();
+    std::optional<testing::PrivateServer> server;
+    if (c.ownServer) {
+        server.emplace();
+    }
+    TestDatabase db;
+    SettingsLines settings = startingSettings(db);
+    std::optional<AdminConnection> holder;
+    c.prepare(db, settings, holder);
+
+    InstalledProgram program(testing::settingsText(settings));
+    program.useBareEnvironment();
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(program.settingsPath().c_str(), 0444), 0);
+    }
+    {
+        std::optional<testing::PlugPuller> puller;
+        if (c.pullThePlug) {
+            puller.emplace(db.name(), [&](AdminConnection& watch) {
+                testing::killTheRunsConnection(watch, db);
+            });
+        }
+        program.process().start();
+        ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs))
+            << "still running after " << kEndsWithinMs << " ms: " << program.output();
+        if (puller) {
+            EXPECT_TRUE(puller->pulled());
+        }
+    }
+    holder.reset();
+
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    const std::string summary = program.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), c.ending.status) << errors;
+    EXPECT_TRUE(std::regex_match(errors, std::regex(c.ending.stderrPattern))) << errors;
+    EXPECT_TRUE(std::regex_match(summary, std::regex(c.ending.summaryPattern))) << summary;
+
+    const int rows = std::stoi(db.value("select count(*) from comissao_clie"));
+    EXPECT_GE(rows, c.ending.minRows);
+    EXPECT_LE(rows, c.ending.maxRows);
+
+    SettingsLines written = settings;
+    testing::setKey(written, "USUARIO", testing::testServer().user);
+    for (const auto& [key, value] : c.written) {
+        testing::setKey(written, key, value);
+    }
+    EXPECT_EQ(testing::readFile(program.settingsPath()),
+              testing::settingsText(c.writeProtected ? settings : written));
+    const std::string password = settings[4].second;
+    if (!password.empty()) {
+        EXPECT_EQ(errors.find(password), std::string::npos);
+        EXPECT_EQ(summary.find(password), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, UnattendedRunTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    int status;
+    const char* stdoutPattern;
+    const char* stderrPattern;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CommandLineCase kCommandLines[] = {
+    {"help", {"--help"}, 0, "Usage: [^\\n]*tavrel \\[options\\]\\n[^]*--version[^]*", ""},
+    {"help_short", {"-h"}, 0, "Usage: [^]*", ""},
+    {"version", {"--version"}, 0, "tavrel [0-9]+\\.[0-9]+\\n", ""},
+    {"unknown_option",
+     {"--host=db"},
+     2,
+     "",
+     "tavrel: Unknown option 'host'\\.\\ntavrel: try '--help'\\n"},
+    {"an_argument",
+     {"ERP.INI"},
+     2,
+     "",
+     "tavrel: unexpected argument: ERP\\.INI\\ntavrel: try '--help'\\n"},
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+// The command line is answered before anything else: a run on these settings
+// would write rows and write ERP.INI back (the user in lower case).
+TEST_P(CommandLineTest, IsAnsweredWithoutARun) {
+    const CommandLineCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    const std::string settings = testing::settingsText(startingSettings(db));
+    InstalledProgram program(settings);
+    program.useBareEnvironment();
+    program.process().setArguments(c.arguments);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string out = program.process().readAllStandardOutput().toStdString();
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), c.status);
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.stdoutPattern))) << out;
+    EXPECT_TRUE(std::regex_match(errors, std::regex(c.stderrPattern))) << errors;
+    EXPECT_EQ(testing::readFile(program.settingsPath()), settings);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tavrel
