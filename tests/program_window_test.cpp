@@ -2,6 +2,7 @@
 // waits for its user as it always did, and the exit status after the user
 // answers the boxes and clicks "Cancelar" tells how the run ended.
 #include "support/installed_program.h"
+#include "support/named_cases.h"
 #include "support/small_network.h"
 #include "support/virtual_display.h"
 #include "support/window_harness.h"
@@ -12,6 +13,8 @@
 
 namespace tavrel {
 namespace {
+
+using testing::PrintTo;
 
 using testing::InstalledProgram;
 using testing::kHangMs;
@@ -33,10 +36,6 @@ struct WindowCase {
     int status; // the exit status at the end
     int rows;   // commission rows written
 };
-
-void PrintTo(const WindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const WindowCase kCases[] = {
     {"complete_run", [](TestDatabase&, SettingsLines&) {}, 0, false, 0, 6},
@@ -93,7 +92,7 @@ TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ProgramWindowTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 } // namespace
 } // namespace tavrel

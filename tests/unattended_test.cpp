@@ -4,6 +4,7 @@
 // the rows written and the bytes of ERP.INI, and the process ending by itself.
 #include "support/erp_data.h"
 #include "support/installed_program.h"
+#include "support/named_cases.h"
 #include "support/plug_puller.h"
 #include "support/private_server.h"
 #include "support/small_network.h"
@@ -20,6 +21,8 @@
 
 namespace tavrel {
 namespace {
+
+using testing::PrintTo;
 
 using testing::AdminConnection;
 using testing::InstalledProgram;
@@ -66,10 +69,6 @@ struct UnattendedCase {
     bool pullThePlug = false;    // the server kills the run's session mid-run
     bool writeProtected = false; // ERP.INI may not be written: it stays as it was
 };
-
-void PrintTo(const UnattendedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const UnattendedCase kCases[] = {
     {"complete_run",
@@ -241,7 +240,7 @@ TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, UnattendedRunTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 struct CommandLineCase {
     const char* name;
@@ -250,10 +249,6 @@ struct CommandLineCase {
     const char* stdoutPattern;
     const char* stderrPattern;
 };
-
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const CommandLineCase kCommandLines[] = {
     {"help", {"--help"}, 0, "Usage: [^\\n]*tavrel \\[options\\]\\n[^]*--version[^]*", ""},
@@ -297,7 +292,7 @@ TEST_P(CommandLineTest, IsAnsweredWithoutARun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, CommandLineTest, ::testing::ValuesIn(kCommandLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::caseName);
 
 } // namespace
 } // namespace tavrel
