@@ -91,6 +91,11 @@ int main(int argc, char* argv[]) {
     if (!Form_Tavrel.endRequested()) {
         if (!unattended) {
             QApplication::exec();
+        } else if (Form_Tavrel.settingsRejected()) {
+            // Nobody has seen the rejected value: the close would write the
+            // box's starting value in its place, and the next night's run
+            // would take it without a word. ERP.INI stays as the operator
+            // left it, to be corrected.
         } else if (run.stage != tavrel::RunStage::Completed) {
             // Nobody will click "Cancelar": the same close, at once. A failed
             // save is reported and the program ends all the same, as it does

@@ -68,6 +68,7 @@ struct UnattendedCase {
     SettingsLines written = {};
     bool pullThePlug = false;    // the server kills the run's session mid-run
     bool writeProtected = false; // ERP.INI may not be written: it stays as it was
+    bool settingsKept = false;   // the program does not write ERP.INI back
 };
 
 const UnattendedCase kCases[] = {
@@ -104,7 +105,10 @@ const UnattendedCase kCases[] = {
      },
      {3, "tavrel: 'doze' is not a valid floating point value\\n",
       "tavrel: not started: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0},
-     {{"EMPRESA", "1"}}}, // the rejected value's field kept its starting value
+     {},
+     false,
+     false,
+     true}, // ERP.INI keeps the rejected text for the operator to correct
     {"closed_port",
      false,
      [](TestDatabase& db, SettingsLines& settings, auto&) {
@@ -231,7 +235,7 @@ TEST_P(UnattendedRunTest, EndsByItselfAndSaysHow) {
         testing::setKey(written, key, value);
     }
     EXPECT_EQ(testing::readFile(program.settingsPath()),
-              testing::settingsText(c.writeProtected ? settings : written));
+              testing::settingsText(c.writeProtected || c.settingsKept ? settings : written));
     const std::string password = settings[4].second;
     if (!password.empty()) {
         EXPECT_EQ(errors.find(password), std::string::npos);
