@@ -49,6 +49,8 @@ const Key kKeys[] = {
 };
 
 template <typename... Kinds> struct Overloaded : Kinds... { using Kinds::operator()...; };
+// Spelled out for compilers without deduction for aggregates (clang 14).
+template <typename... Kinds> Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 } // namespace
 
