@@ -10,7 +10,7 @@
 
 namespace tavrel {
 
-// The process's exit statuses; README.md has the same table.
+// The process's exit statuses; docs/operating.md has the same table.
 enum class ExitStatus : int {
     Complete = 0,              // every order walked and nothing reported
     Usage = 2,                 // an unknown option or argument
