@@ -1,6 +1,7 @@
 #include "engine/cluster.h"
 
 #include "platform/exception.h"
+#include "platform/textconv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -89,15 +90,9 @@ std::vector<NodeAddress> clusterLockOrder(std::string_view incomingAddresses) {
     std::vector<NodeAddress> nodes;
     while (!incomingAddresses.empty()) {
         const auto comma = incomingAddresses.find(',');
-        std::string_view entry = incomingAddresses.substr(0, comma);
+        const std::string_view entry = trim(incomingAddresses.substr(0, comma));
         incomingAddresses = comma == std::string_view::npos ? std::string_view()
                                                             : incomingAddresses.substr(comma + 1);
-        while (!entry.empty() && entry.front() == ' ') {
-            entry.remove_prefix(1);
-        }
-        while (!entry.empty() && entry.back() == ' ') {
-            entry.remove_suffix(1);
-        }
         nodes.push_back(parseAddress(entry));
     }
     if (nodes.empty()) {

@@ -29,7 +29,9 @@ void FreeResult::operator()(MYSQL_RES* result) const noexcept {
 namespace {
 
 struct CloseStatement {
-    void operator()(MYSQL_STMT* stmt) const noexcept { mysql_stmt_close(stmt); }
+    // A statement that the server could not be told to close goes with its
+    // session; there is nobody to tell of it here.
+    void operator()(MYSQL_STMT* stmt) const noexcept { (void)mysql_stmt_close(stmt); }
 };
 
 // Every failure of the client library or the server leaves as a DatabaseError
@@ -46,6 +48,14 @@ struct CloseStatement {
 template <typename Handle> void check(int status, Handle* handle) {
     if (status != 0) {
         raise(handle);
+    }
+}
+
+// An option the library does not take leaves no error on the handle; the
+// option's name says what failed.
+void setOption(MYSQL* mysql, mysql_option option, const void* value, const char* name) {
+    if (mysql_optionsv(mysql, option, value) != 0) {
+        throw Exception(std::string("The database client library refused the option ") + name);
     }
 }
 
@@ -90,8 +100,8 @@ void requestTls(MYSQL* mysql, const std::string& host) {
     }
     const my_bool use = 1;
     const my_bool verify = 0;
-    mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &use);
-    mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    setOption(mysql, MYSQL_OPT_SSL_ENFORCE, &use, "MYSQL_OPT_SSL_ENFORCE");
+    setOption(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify, "MYSQL_OPT_SSL_VERIFY_SERVER_CERT");
 }
 
 } // namespace
@@ -124,8 +134,9 @@ void Connection::connect() {
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
     }
-    mysql_optionsv(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
-    mysql_optionsv(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    setOption(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_,
+              "MYSQL_OPT_CONNECT_TIMEOUT");
+    setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4", "MYSQL_SET_CHARSET_NAME");
     requestTls(mysql.get(), host_);
     if (mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password_.c_str(),
                            database_.c_str(), static_cast<unsigned int>(port_), nullptr,
@@ -151,6 +162,9 @@ unsigned long Connection::threadId() const {
 bool Connection::endedByServer() const {
     pollfd socket{};
     socket.fd = static_cast<int>(mysql_get_socket(handle()));
+    if (socket.fd < 0) {
+        return mysql_ping(handle_.get()) != 0; // no socket to watch: ask
+    }
     socket.events = POLLIN;
     // An idle session gets nothing from its server but the end of the stream,
     // the notice that precedes it, or a TLS record of the session itself
@@ -307,6 +321,9 @@ void Query::open() {
     }
     const unsigned int count = mysql_num_fields(result_.get());
     const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
+    if (count != 0 && fields == nullptr) {
+        throw Exception("The database client library lost the columns of a result");
+    }
     columnNames_.reserve(count);
     for (unsigned int k = 0; k < count; ++k) {
         columnNames_.emplace_back(fields[k].name, fields[k].name_length);
@@ -330,8 +347,13 @@ int Query::recordCount() const {
 }
 
 void Query::fetchCurrent() {
+    // A buffered result has every row on the client: the end is its only
+    // way to give no row.
     row_ = mysql_fetch_row(result_.get());
     lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_.get()) : nullptr;
+    if (row_ != nullptr && lengths_ == nullptr) {
+        throw Exception("The database client library lost the lengths of a row");
+    }
 }
 
 void Query::first() {
@@ -373,10 +395,21 @@ Field Query::firstField() const {
     if (columnNames_.empty()) {
         throw Exception("The query has no columns");
     }
-    if (row_ == nullptr) {
-        return Field(columnNames_[0], nullptr, 0);
+    return column(0);
+}
+
+std::size_t Query::columnCount() const {
+    return columnNames_.size();
+}
+
+Field Query::column(std::size_t index) const {
+    if (index >= columnNames_.size()) {
+        throw Exception("The query has no column " + std::to_string(index + 1));
     }
-    return Field(columnNames_[0], row_[0], lengths_[0]);
+    if (row_ == nullptr) {
+        return Field(columnNames_[index], nullptr, 0);
+    }
+    return Field(columnNames_[index], row_[index], lengths_[index]);
 }
 
 Query::Param& Query::param(std::string_view name) {
@@ -468,8 +501,8 @@ void Query::execSql() {
     check(mysql_stmt_bind_param(stmt, binds.data()), stmt);
     check(mysql_stmt_execute(stmt), stmt);
     if (mysql_stmt_field_count(stmt) != 0) {
-        mysql_stmt_store_result(stmt);
-        mysql_stmt_free_result(stmt);
+        check(mysql_stmt_store_result(stmt), stmt);
+        check(mysql_stmt_free_result(stmt), stmt);
     }
 }
 

@@ -3,10 +3,10 @@
 // run seeing what the runs before it wrote through other nodes, and no run
 // through a node that is not ready or while a member cannot be reached.
 #include "engine/cluster.h"
-#include "engine/engine.h"
+#include "engine/commission_run.h"
 #include "support/erp_data.h"
 #include "support/installed_program.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
 #include "support/window_harness.h"
@@ -26,7 +26,7 @@ using testing::AdminConnection;
 using testing::InstalledProgram;
 using testing::kChainLevels;
 using testing::kHangMs;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::RunFields;
 using testing::TestDatabase;
 
@@ -132,14 +132,12 @@ protected:
     std::string runThrough(int node) const {
         RunFields run(db, "15/03/2019");
         throughNode(run, node);
-        RecordingWindow window;
-        CommissionEngine engine(run.fields, run.session, window);
-        try {
-            engine.ProcessOrders();
-        } catch (const Exception& e) {
-            return e.message();
+        RecordingServices window;
+        const RunOutcome outcome = run.newRun(window).ProcessOrders();
+        if (outcome.failure) {
+            return outcome.failure->message;
         }
-        return window.closes == 1 ? "" : "the run did not complete";
+        return outcome.stage == RunStage::Completed ? "" : "the run did not complete";
     }
 
     TestDatabase db;
@@ -242,7 +240,7 @@ TEST_F(ClusterTest, ARunWhoseLockSessionOnAMemberEndsStopsBeforeTheNextOrder) {
     testing::insertChainNetwork(db, 3, "'2019-03-15'");
     RunFields run(db, "15/03/2019");
     throughNode(run, 2);
-    RecordingWindow window;
+    RecordingServices window;
     AdminConnection nodeThree("", nodePort(3));
     const std::string lockSession =
         "select id from information_schema.processlist where db = '" + db.name() + "'";
@@ -257,19 +255,14 @@ TEST_F(ClusterTest, ARunWhoseLockSessionOnAMemberEndsStopsBeforeTheNextOrder) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     };
-    CommissionEngine engine(run.fields, run.session, window);
-    std::string failure;
-    try {
-        engine.ProcessOrders();
-    } catch (const Exception& e) {
-        failure = e.message();
-    }
+    const RunOutcome outcome = run.newRun(window).ProcessOrders();
+    const std::string failure = outcome.failure ? outcome.failure->message : "";
     EXPECT_NE(
         failure.find("lost its turn on cluster node 127.0.0.1:" + std::to_string(nodePort(3))),
         std::string::npos)
         << failure;
     EXPECT_EQ(window.pumps, 1) << "stopped before the second order";
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
     EXPECT_EQ(db.value(kPendingRows), std::to_string(kChainLevels)) << "the first order's rows";
 }
 

@@ -1,6 +1,7 @@
 // The commission run as the window starts it, on the test server: how each way
 // a run can end leaves the window, the boxes, the database and ERP.INI.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
+#include "platform/db.h"
 #include "platform/inifile.h"
 #include "support/named_cases.h"
 #include "support/small_network.h"
@@ -107,7 +108,8 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     EXPECT_EQ(window.boxes().messages, c.messages);
     EXPECT_EQ(window.form().endRequested(), c.ends);
     EXPECT_TRUE(window.form().isVisible());
-    EXPECT_EQ(window.form().session().con.connected(), c.connected);
+    const CommissionRun* run = window.form().run();
+    EXPECT_EQ(run != nullptr && run->connection().connected(), c.connected);
     if (c.rowsWritten) {
         EXPECT_EQ(commissionRows(database), expectedCommissionRows());
     } else {
@@ -150,8 +152,10 @@ TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
     auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(window.form().fields().banco.text(), database.name());
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "10/05/2019");
-    EXPECT_FALSE(window.form().session().con.connected());
+    EXPECT_EQ(window.form().fields().day.text(), "10/05/2019");
+    ASSERT_NE(window.form().run(), nullptr);
+    EXPECT_FALSE(window.form().run()->connection().connected());
+    EXPECT_EQ(window.form().outcome().stage, RunStage::NotStarted);
 }
 
 } // namespace
