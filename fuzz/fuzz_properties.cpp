@@ -1,4 +1,4 @@
-#include "fuzz/fuzz_properties.h"
+#include "fuzz_properties.h"
 
 #include "fields/datebox.h"
 #include "fields/numericbox.h"
