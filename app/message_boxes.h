@@ -18,7 +18,7 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // A failure that the window keeps to itself (the connection's): a person
     // sees the window stay open instead.
-    virtual void ReportSilentFailure(const std::string& text) { (void)text; }
+    virtual void reportSilentFailure(const std::string& text) { (void)text; }
 };
 
 // The boxes as the user sees them, captioned with the application title.

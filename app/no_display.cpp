@@ -37,7 +37,7 @@ void StandardErrorBoxes::ShowMessage(const std::string& text) {
     writeLine(text);
 }
 
-void StandardErrorBoxes::ReportSilentFailure(const std::string& text) {
+void StandardErrorBoxes::reportSilentFailure(const std::string& text) {
     writeLine(text);
 }
 

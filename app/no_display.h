@@ -22,7 +22,7 @@ class StandardErrorBoxes final : public MessageBoxes {
 public:
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
-    void ReportSilentFailure(const std::string& text) override;
+    void reportSilentFailure(const std::string& text) override;
 };
 
 // One line: the text's line breaks become "; ".

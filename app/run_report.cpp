@@ -16,9 +16,9 @@ void CountingMessageBoxes::ShowMessage(const std::string& text) {
     shown_.ShowMessage(text);
 }
 
-void CountingMessageBoxes::ReportSilentFailure(const std::string& text) {
+void CountingMessageBoxes::reportSilentFailure(const std::string& text) {
     ++reported_;
-    shown_.ReportSilentFailure(text);
+    shown_.reportSilentFailure(text);
 }
 
 void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes) {
@@ -26,7 +26,7 @@ void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes) {
         return;
     }
     if (run.stage == RunStage::NoConnection) {
-        boxes.ReportSilentFailure(run.failure->message);
+        boxes.reportSilentFailure(run.failure->message);
     } else if (run.failure->kind != RunFailure::Kind::Abort) {
         boxes.ShowError(run.failure->message);
     }

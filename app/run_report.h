@@ -29,7 +29,7 @@ public:
 
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
-    void ReportSilentFailure(const std::string& text) override;
+    void reportSilentFailure(const std::string& text) override;
 
     int reported() const { return reported_; }
 

@@ -466,6 +466,16 @@ TEST(CommissionArithmetic, ProductAndQuotientAreCarriedInExtendedPrecision) {
     EXPECT_EQ(commissionBase(10, 30, 50), -10.0);
 }
 
+// The buyer and every sponsor qualify by the same rule.
+TEST(CommissionRules, AMinimumPurchaseIsMetWhenNoneIsSetOrThePurchasesReachIt) {
+    EXPECT_TRUE(minimumPurchaseMet(0, 0));
+    EXPECT_TRUE(minimumPurchaseMet(-5, 0));
+    EXPECT_TRUE(minimumPurchaseMet(100, 100));
+    EXPECT_TRUE(minimumPurchaseMet(100, 250));
+    EXPECT_FALSE(minimumPurchaseMet(100, 99.99));
+    EXPECT_FALSE(minimumPurchaseMet(0.01, 0));
+}
+
 // ----------------------------------------------------- auxiliary statements
 
 class ExecAuxTest : public EngineTest {

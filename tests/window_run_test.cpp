@@ -8,6 +8,7 @@
 #include "support/window_harness.h"
 
 #include <QProgressBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,6 +157,39 @@ TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
     ASSERT_NE(window.form().run(), nullptr);
     EXPECT_FALSE(window.form().run()->connection().connected());
     EXPECT_EQ(window.form().outcome().stage, RunStage::NotStarted);
+}
+
+// A close request from outside reaches the hidden window through the run's
+// message pumping: the close saves at once and asks for the end, the run does
+// not notice and goes on to its end, and closes the window again, which saves
+// a second time.
+TEST(Run, ACloseRequestDuringTheRunSavesThenAndAgainAtTheEnd) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    WindowUnderTest window(settingsText(settingsFor(database)));
+    const auto fileId = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(window.settingsPath().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t before = fileId();
+    ino_t atTheRequest = before;
+    int positionAtTheRequest = -1;
+    QTimer::singleShot(0, &window.form(), [&] {
+        positionAtTheRequest = window.form().fields().progress.position();
+        window.form().close();
+        atTheRequest = fileId();
+    });
+    window.form().showMainWindow();
+
+    EXPECT_EQ(positionAtTheRequest, 0) << "the request came at the first order's pump";
+    EXPECT_NE(atTheRequest, before) << "the close request saved at once";
+    EXPECT_NE(fileId(), atTheRequest) << "the run's own close saved again";
+    EXPECT_EQ(window.form().outcome().stage, RunStage::Completed);
+    EXPECT_EQ(window.form().outcome().counters.ordersWalked, 3);
+    EXPECT_EQ(commissionRows(database), expectedCommissionRows());
+    EXPECT_TRUE(window.form().endRequested());
+    EXPECT_TRUE(window.boxes().errors.empty());
 }
 
 } // namespace
