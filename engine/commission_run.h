@@ -21,6 +21,7 @@ namespace tavrel {
 
 class Connection;
 class ProgressBar;
+class Query;
 
 inline constexpr const char* kLevelsMissingMessage =
     "Atenção! É necessário definir os níveis de comissão para poder continuar!";
@@ -114,6 +115,10 @@ private:
     RunServices& services_;
     ProgressBar& progress_;
     std::unique_ptr<Connection> con_;
+    // The commission insert, kept from one row to the next so that its text
+    // and parameters are taken once per run (the server prepares it once per
+    // connection); the only statement that outlives the function using it.
+    std::unique_ptr<Query> insert_;
     std::chrono::seconds runLockWait_;
     RunOutcome outcome_;
 };

@@ -106,7 +106,10 @@ void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode
 
 void CommissionRun::insertCommission(const OrderContext& order, int sponsorCode, double base,
                                      const CommissionLevel& level) {
-    Query insert(*con_);
+    if (!insert_) {
+        insert_ = std::make_unique<Query>(*con_);
+    }
+    Query& insert = *insert_;
     insert.setSql(std::string(erp::commissionInsertStatement()));
     const double commission =
         level.comissaoporvalor == 1 ? level.percentual : percentCommission(base, level.percentual);
