@@ -96,7 +96,7 @@ void TForm_Tavrel::placeControls() {
     };
 
     cancelButton_ = button("Button1", QStringLiteral("Cancelar"), {168, 320, 75, 25});
-    progress_ = place(new ProgressBarView(fields_.progress, this), "ProgressBar1", {0, 0, 414, 16});
+    place(new ProgressBarView(fields_.progress, this), "ProgressBar1", {0, 0, 414, 16});
     empresa_ = numeric(fields_.empresa, "empresa", {116, 32, 65, 21});
     label("Label1", QStringLiteral("Empresa:"), {68, 37, 44, 13});
     usuario_ = numeric(fields_.usuario, "usuario", {116, 56, 65, 21});

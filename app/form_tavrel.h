@@ -20,7 +20,6 @@ namespace tavrel {
 
 class DateBoxEdit;
 class NumericBoxEdit;
-class ProgressBarView;
 class TextBoxEdit;
 
 class TForm_Tavrel final : public QDialog, public RunServices {
@@ -93,11 +92,9 @@ private:
     bool settingsRejected_ = false;
     bool endRequested_ = false;
 
-    // The controls by their role; their Qt object names are the window's
-    // given names (Button1, Edit1, Label10, ...). The other labels are only
-    // placed.
+    // The controls used after they are placed, by their role; their Qt
+    // object names are the window's given names (Button1, Edit1, Label10, ...).
     QPushButton* cancelButton_ = nullptr;
-    ProgressBarView* progress_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
     NumericBoxEdit* empresa_ = nullptr;
     NumericBoxEdit* usuario_ = nullptr;
