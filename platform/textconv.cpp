@@ -190,6 +190,17 @@ std::string truncateUtf8(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::string formatMessage(std::string_view pattern, std::string_view argument) {
     std::string out;
     const std::size_t at = pattern.find("%s");

@@ -25,6 +25,9 @@ std::string toLowerUtf8(std::string_view text);
 // The first maxChars characters (code points) of a UTF-8 text.
 std::string truncateUtf8(std::string_view text, std::size_t maxChars);
 
+// The text without the blanks and tabs at either end.
+std::string_view trim(std::string_view text);
+
 // Formats a printf-style message with one text argument in place of %s.
 std::string formatMessage(std::string_view pattern, std::string_view argument);
 

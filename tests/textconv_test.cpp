@@ -63,5 +63,12 @@ TEST(TruncateUtf8, CountsCharactersNotBytes) {
     EXPECT_EQ(truncateUtf8("ab", 5), "ab");
 }
 
+TEST(Trim, BlanksAndTabsAtEitherEndOnly) {
+    EXPECT_EQ(trim(" \ta b\t "), "a b");
+    EXPECT_EQ(trim("a\r\n"), "a\r\n");
+    EXPECT_EQ(trim(" \t "), "");
+    EXPECT_EQ(trim(""), "");
+}
+
 } // namespace
 } // namespace tavrel
