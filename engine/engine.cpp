@@ -1,6 +1,6 @@
 #include "engine/engine.h"
 
-#include "engine/cluster.h"
+#include "engine/run_turn.h"
 #include "erp/statements.h"
 #include "platform/exception.h"
 #include "platform/textconv.h"
