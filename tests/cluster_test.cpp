@@ -349,6 +349,17 @@ TEST_F(ClusterTest, ThroughALoadBalancerEachRunTakesItsTurnOnTheMembersThemselve
     expectRowsOnEveryNode(3);
 }
 
+// An arbitrator is a member of the view that holds no data and takes no
+// clients: it advertises no client address, and the run leaves it out.
+TEST_F(ClusterTest, ARunLeavesAnArbitratorOut) {
+    testing::insertChainNetwork(db, 3, "'2019-03-15'");
+    const testing::Arbitrator garbd;
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(testing::nodeStatus(2, "wsrep_cluster_size"), std::to_string(kClusterNodes + 1));
+    EXPECT_EQ(runThrough(2), "");
+    expectRowsOnEveryNode(3);
+}
+
 // A user with rights on the test's database only, as an ERP's user has them:
 // no right to read the cluster's member list in the mysql schema.
 class DatabaseOnlyUser {

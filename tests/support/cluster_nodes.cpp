@@ -148,6 +148,36 @@ QuickSuspicion::~QuickSuspicion() {
     }
 }
 
+Arbitrator::Arbitrator() {
+    AdminConnection nodeOne("", nodeServer(1));
+    const auto settings = nodeOne.rows("select @@wsrep_cluster_address, @@wsrep_cluster_name")[0];
+    const std::string members = settings[0].value_or("");
+    const std::string groupPort = members.substr(members.rfind(':') + 1);
+    process_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+    process_.setProgram(QStringLiteral("/usr/bin/garbd"));
+    process_.setArguments(
+        {QStringLiteral("--address"), QString::fromStdString(members), QStringLiteral("--group"),
+         QString::fromStdString(settings[1].value_or("")), QStringLiteral("--name"),
+         QStringLiteral("arbitrator"), QStringLiteral("--options"),
+         QString::fromStdString("gmcast.listen_addr=tcp://127.0.0.4:" + groupPort),
+         QStringLiteral("--log"), QString::fromStdString(dir_.file("garbd.log"))});
+    process_.start();
+    if (!process_.waitForStarted()) {
+        ADD_FAILURE() << "garbd did not start; run scripts/install-deps";
+        return;
+    }
+    waitSynced(1, kClusterNodes + 1);
+}
+
+Arbitrator::~Arbitrator() {
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    waitSynced(1, kClusterNodes);
+}
+
 OtherServer::OtherServer() {
     const std::string line =
         "TAVREL_DB_TLS=1 bash " TAVREL_TESTDB_SCRIPT " start " + dir_.path() + " >/dev/null";

@@ -6,6 +6,8 @@
 #include "support/temp_dir.h"
 #include "support/test_database.h"
 
+#include <QProcess>
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -69,6 +71,20 @@ public:
     ~QuickSuspicion();
     QuickSuspicion(const QuickSuspicion&) = delete;
     QuickSuspicion& operator=(const QuickSuspicion&) = delete;
+};
+
+// An arbitrator (Debian's garbd) joined to the cluster on 127.0.0.4 while it
+// lives: a member of the view that holds no data and takes no clients.
+class Arbitrator {
+public:
+    Arbitrator();
+    ~Arbitrator();
+    Arbitrator(const Arbitrator&) = delete;
+    Arbitrator& operator=(const Arbitrator&) = delete;
+
+private:
+    TempDir dir_;
+    QProcess process_;
 };
 
 // A single MariaDB server of the test's own beside the cluster, with a
