@@ -147,7 +147,10 @@ lost_port_race() {
 }
 
 install_nodes() {
-  "$install_db" --no-defaults --datadir="$dir/node1/data" --auth-root-authentication-method=normal \
+  # Its temporary tables in a folder of its own: names in /tmp are only told
+  # apart by the process id, which a server in another process namespace may share.
+  mkdir -p "$dir/install-tmp"
+  TMPDIR="$dir/install-tmp" "$install_db" --no-defaults --datadir="$dir/node1/data" --auth-root-authentication-method=normal \
     --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
       cat "$dir/install.log" >&2; return 1; }
   for n in $(seq 2 "$nodes"); do mkdir -p "$dir/node$n/data"; done
