@@ -115,7 +115,7 @@ public:
             }
         }
         if (!wanted_.empty()) {
-            failUnreached(*wanted_.begin());
+            failUnreached();
         }
         return true;
     }
@@ -183,30 +183,45 @@ private:
         return addresses;
     }
 
-    // The member's name and uuid where this user may read them.
-    std::string memberName(int index) {
-        const ClusterMember& member = view_.members()[index];
-        const std::string advertised = "advertising \"" + member.advertised + "\"";
+    // Each member by name and uuid where this user may read them (and they
+    // are of the same view: the run's own node in its place), otherwise by
+    // its place in the view; with what it advertises.
+    std::vector<std::string> memberNames() {
+        const auto& members = view_.members();
+        std::vector<std::string> names;
         try {
             Query query(own_);
             query.setSql(kMemberNamesStatement);
             query.open();
-            if (query.recordCount() == static_cast<int>(view_.members().size())) {
-                for (int k = 0; k < index; ++k) {
-                    query.next();
-                }
-                return query.field("node_name").asString() + " (" +
-                       query.field("node_uuid").asString() + ", " + advertised + ")";
+            for (query.first(); !query.eof(); query.next()) {
+                names.push_back(query.field("node_name").asString() + " (" +
+                                query.field("node_uuid").asString());
             }
         } catch (const Exception&) {
-            // Not readable for this user: the member is named by its place.
+            names.clear(); // not readable for this user
         }
-        return "number " + std::to_string(index + 1) + " of " +
-               std::to_string(view_.members().size()) + " (" + advertised +
-               "; its name and uuid are in mysql.wsrep_cluster_members)";
+        if (names.size() != members.size() ||
+            names[view_.ownIndex()].find(view_.ownUuid()) == std::string::npos) {
+            names.clear();
+            for (const ClusterMember& member : members) {
+                names.push_back("number " + std::to_string(member.index + 1) + " of " +
+                                std::to_string(members.size()) +
+                                " (its name and uuid in "
+                                "mysql.wsrep_cluster_members");
+            }
+        }
+        for (const ClusterMember& member : members) {
+            names[member.index] += ", advertising \"" + member.advertised + "\")";
+        }
+        return names;
     }
 
-    [[noreturn]] void failUnreached(int index) {
+    [[noreturn]] void failUnreached() {
+        const std::vector<std::string> names = memberNames();
+        std::string unreached;
+        for (const int index : wanted_) {
+            unreached += (unreached.empty() ? "" : " and ") + names[index];
+        }
         std::string tried;
         for (const std::string& outcome : outcomes_) {
             tried += (tried.empty() ? "" : "; ") + outcome;
@@ -215,7 +230,8 @@ private:
             tried = "no address to try";
         }
         throw Exception(
-            "The commission run could not open a session on cluster member " + memberName(index) +
+            "The commission run could not open a session on cluster member" +
+            std::string(wanted_.size() > 1 ? "s " : " ") + unreached +
             " to take its turn there: " + tried +
             ". Every member that takes clients must be reachable from this computer with the "
             "same user and database; where a node advertises \"AUTO\" or an address this "
