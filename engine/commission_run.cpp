@@ -1,7 +1,7 @@
 // ProcessOrders: the run over the selected orders.
 #include "engine/commission_run.h"
 
-#include "engine/cluster.h"
+#include "engine/run_turn.h"
 #include "engine/run_lock.h"
 #include "erp/statements.h"
 #include "fields/progress_bar.h"
