@@ -96,7 +96,11 @@ void saveSettings(const WindowFields& fields, const std::string& path) {
                 },
             },
             key.kind);
-        entries.push_back({key.name, std::move(value)});
+        // The empty date box is written with its blanks, as the ERP's tools write it.
+        const bool isDay =
+            std::holds_alternative<TextKey>(key.kind) &&
+            std::holds_alternative<DateBox WindowFields::*>(std::get<TextKey>(key.kind).box);
+        entries.push_back({key.name, std::move(value), isDay});
     }
     IniFile(path).write(kSettingsSection, entries);
 }
