@@ -221,6 +221,9 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 
 void TForm_Tavrel::FormCreate() {
     settingsRejected_ = loadSettingsReporting(fields_, settingsPath_, boxes_);
+    if (settingsRejected_) {
+        outcome_.stage = RunStage::BadSettings;
+    }
 }
 
 // The run reads the boxes as they stand now: the date box is in its mask's

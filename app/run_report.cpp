@@ -36,6 +36,8 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported) {
     switch (run.stage) {
     case RunStage::NotStarted:
         return ExitStatus::NotStarted;
+    case RunStage::BadSettings:
+        return ExitStatus::SettingsUnusable;
     case RunStage::NoConnection:
         return ExitStatus::NoConnection;
     case RunStage::Connected:
@@ -60,6 +62,9 @@ std::string summaryLine(const RunOutcome& run, int reported, std::chrono::millis
         break;
     case ExitStatus::NoConnection:
         ending = "no connection";
+        break;
+    case ExitStatus::SettingsUnusable:
+        ending = "setting cannot be used";
         break;
     case ExitStatus::Stopped:
     case ExitStatus::Usage:

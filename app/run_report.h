@@ -15,10 +15,11 @@ namespace tavrel {
 enum class ExitStatus : int {
     Complete = 0,              // every order walked and nothing reported
     Usage = 2,                 // an unknown option or argument
-    NotStarted = 3,            // no host, or a settings value rejected
+    NotStarted = 3,            // no host
     NoConnection = 4,          // the connection could not be set up or opened
     Stopped = 5,               // a failure stopped the run (levels check, database, run lock)
     CompletedWithFailures = 6, // every order walked, but something was reported
+    SettingsUnusable = 7,      // a stored setting cannot be used, or ERP.INI cannot be read
 };
 
 // Passes every box on to the boxes that show it and counts them: each one

@@ -9,10 +9,11 @@
 
 namespace tavrel {
 
-// Loads the nine keys into the boxes; the values that boxes reject go into the
-// error box together, one line each. Returns whether there was one: the boxes
-// then hold starting values in place of the operator's settings, and the run
-// does not start.
+// Loads the nine keys into the boxes; a file that cannot be read and the
+// stored values that boxes cannot hold go into the error box together, one
+// line each. Returns whether there was one: the boxes then hold starting
+// values or defaults in place of the operator's settings, and the run does
+// not start.
 bool loadSettingsReporting(WindowFields& fields, const std::string& path, MessageBoxes& boxes);
 
 } // namespace tavrel

@@ -1,6 +1,9 @@
 #include "app/text_box_edit.h"
 
 #include "app/failure_report.h"
+#include "app/leaving_edit.h"
+
+#include <QFocusEvent>
 
 #include <algorithm>
 
@@ -10,9 +13,16 @@ TextBoxEdit::TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent)
     : QLineEdit(parent), model_(model), boxes_(boxes) {
     showing_ = model_.onChanged.subscribe([this] { showModel(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-        runEventHandler(boxes_, [&] { model_.setText(text.toStdString()); });
+        runEventHandler(boxes_, [&] { model_.setEditText(text.toStdString()); });
     });
     showModel();
+}
+
+void TextBoxEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (leavesTheEdit(*event)) {
+        leaveEdit(*this, boxes_, [this] { model_.leaveEdit(); });
+    }
 }
 
 void TextBoxEdit::showModel() {

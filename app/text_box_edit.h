@@ -16,6 +16,9 @@ class TextBoxEdit final : public QLineEdit {
 public:
     explicit TextBoxEdit(TextBox& model, MessageBoxes& boxes, QWidget* parent);
 
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void showModel();
 

@@ -25,7 +25,9 @@ RunOutcome UnattendedRun::start() {
     // What the date box does when the window's control would be created.
     fields_.day.normalize();
     if (rejected) {
-        return RunOutcome{};
+        RunOutcome refused;
+        refused.stage = RunStage::BadSettings;
+        return refused;
     }
 
     run_.emplace(runSettingsFrom(fields_), *this, fields_.progress);

@@ -8,7 +8,8 @@
 namespace tavrel {
 
 enum class RunStage {
-    NotStarted,   // a settings value was rejected or no host is set
+    NotStarted,   // no host is set
+    BadSettings,  // a stored setting cannot be used, or ERP.INI cannot be read
     NoConnection, // the connection could not be set up or opened
     Connected,    // connected; a run that a failure stopped stays here
     Completed,    // every order walked

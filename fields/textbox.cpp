@@ -1,10 +1,29 @@
 #include "fields/textbox.h"
 
+#include "platform/exception.h"
 #include "platform/textconv.h"
 
 namespace tavrel {
 
 void TextBox::setText(std::string_view text) {
+    setEditText(text);
+    accepted_ = text_;
+}
+
+void TextBox::leaveEdit() {
+    const auto refused = firstCharacterNotIn(text_, encoding_);
+    if (!refused) {
+        accepted_ = text_;
+        return;
+    }
+    text_ = accepted_;
+    onChanged.notify();
+    throw Exception("The character '" + *refused +
+                    "' cannot be stored in ERP.INI, which is written in " +
+                    encodingName(encoding_));
+}
+
+void TextBox::setEditText(std::string_view text) {
     std::string line;
     line.reserve(text.size());
     for (const char c : text) {

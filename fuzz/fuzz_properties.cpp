@@ -5,6 +5,7 @@
 #include "platform/exception.h"
 #include "platform/inifile.h"
 #include "platform/named_parameters.h"
+#include "platform/text_encoding.h"
 #include "platform/textconv.h"
 
 #include <algorithm>
@@ -77,13 +78,20 @@ std::string trimmed(std::string_view s) {
     return std::string(trim(s, " \t"));
 }
 
-// What a read returns for a value as written.
-std::string asRead(const std::string& value) {
-    std::string v = trimmed(value);
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-        v = v.substr(1, v.size() - 2);
+std::string withoutBom(const std::string& content) {
+    return content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(3) : content;
+}
+
+// Whether the reader would change the value as it stands: blanks at its ends,
+// or a pair of matching quotes around it.
+bool changedByReading(const std::string& value) {
+    if (value.empty()) {
+        return false;
     }
-    return truncateUtf8(v, IniFile::kMaxValueLength);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    return blank(value.front()) || blank(value.back()) ||
+           (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front());
 }
 
 // The directory of the fuzzed ERP.INI, removed when the process ends.
@@ -123,8 +131,10 @@ void checkIniWrite(const std::uint8_t* data, std::size_t size) {
     std::string& content = p[0];
     std::string key = trimmed(p[1]);
     const std::string& value = p[2];
-    // A key is a name: no line breaks, no "=", no brackets that would make it a header.
-    if (key.empty() || key.find_first_of("\r\n=[") != std::string::npos) {
+    // A key is a name: no line breaks, no "=", no brackets that would make it a
+    // header; in ASCII, as the program's keys are.
+    if (key.empty() || key.find_first_of("\r\n=[") != std::string::npos ||
+        std::any_of(key.begin(), key.end(), [](char c) { return (c & 0x80) != 0; })) {
         key = "HOST";
     }
     const std::string path = tempDirectory() + "/ERP.INI";
@@ -133,25 +143,33 @@ void checkIniWrite(const std::uint8_t* data, std::size_t size) {
         out << content;
     }
     const IniFile ini(path);
+    const std::string body = withoutBom(content);
+    const TextEncoding encoding = encodingOf(body);
+    const auto encoded = encodeText(value, encoding);
     const bool breaksLine = value.find_first_of("\r\n") != std::string::npos;
     try {
         const IniFile::Entry entry{key, value};
         ini.write("TAVREL", std::span(&entry, 1));
         check(!breaksLine, "a value with a line break was written");
+        check(encoded.has_value(), "a value the file's encoding cannot hold was written");
     } catch (const Exception&) {
-        check(breaksLine, "a plain value was refused");
+        check(breaksLine || !encoded, "a plain value was refused");
         check(slurp(path) == content, "a refused write changed the file");
         return;
     }
+    const std::string after = slurp(path);
+    const std::string newBody = withoutBom(after);
     const auto read = ini.read("TAVREL", key);
     check(read.has_value(), "the written key reads as absent");
-    check(*read == asRead(value), "the read value differs from the written one");
+    // A file whose one line out of UTF-8 was the key's own can become UTF-8:
+    // then the value's Windows-1252 bytes are read as UTF-8, as the rule is.
+    if (encodingOf(newBody) == encoding) {
+        check(*read == truncateUtf8(value, IniFile::kMaxValueLength),
+              "the read value differs from the written one");
+    }
 
     // Every other line is unchanged: the new file is the old one with the
     // key's line replaced or added (after a new section header, if needed).
-    const std::string body = content.substr(0, 3) == "\xEF\xBB\xBF" ? content.substr(3) : content;
-    const std::string after = slurp(path);
-    const std::string newBody = after.substr(0, 3) == "\xEF\xBB\xBF" ? after.substr(3) : after;
     if (after == content) {
         return; // the key's line already read key=value
     }
@@ -172,7 +190,8 @@ void checkIniWrite(const std::uint8_t* data, std::size_t size) {
     check(removed <= 1, "more than one line replaced");
     check(added >= 1 && added <= 2, "not one line added or replaced");
     const std::string& entry = now[now.size() - tail - 1].text;
-    check(entry == key + "=" + value, "the written line is not key=value");
+    const std::string stored = changedByReading(value) ? "\"" + *encoded + "\"" : *encoded;
+    check(entry == key + "=" + stored, "the written line is not key=value, quoted if need be");
     if (added == 2) {
         check(removed == 0 && now[head].text == "[TAVREL]", "an unexpected extra line");
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <strings.h>
@@ -147,14 +148,16 @@ private:
     int fd_;
 };
 
-// The whole file; nullopt when it does not exist. Other failures throw.
-std::optional<std::string> slurp(const std::string& path, bool forWrite) {
+// The whole file, or why it could not be read: ENOENT when it does not exist.
+struct FileBytes {
+    std::optional<std::string> content;
+    int error = 0;
+};
+
+FileBytes readWholeFile(const std::string& path) {
     const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
     if (file == nullptr) {
-        if (errno == ENOENT || !forWrite) {
-            return std::nullopt;
-        }
-        throw Exception(formatMessage("Unable to write to %s", path));
+        return {std::nullopt, errno};
     }
     std::string content;
     char buffer[8192];
@@ -163,12 +166,18 @@ std::optional<std::string> slurp(const std::string& path, bool forWrite) {
         content.append(buffer, got);
     }
     if (std::ferror(file.get()) != 0) {
-        if (forWrite) {
-            throw Exception(formatMessage("Unable to write to %s", path));
-        }
-        return std::nullopt;
+        return {std::nullopt, errno != 0 ? errno : EIO};
     }
-    return content;
+    return {std::move(content), 0};
+}
+
+// The whole file for a write; nullopt when it does not exist. Other failures throw.
+std::optional<std::string> slurpForWrite(const std::string& path) {
+    FileBytes bytes = readWholeFile(path);
+    if (!bytes.content && bytes.error != ENOENT) {
+        throw Exception(formatMessage("Unable to write to %s", path));
+    }
+    return std::move(bytes.content);
 }
 
 std::string_view withoutBom(std::string_view content) {
@@ -253,12 +262,45 @@ bool canWrite(std::string_view key, std::string_view value) {
            key.find_first_of("\r\n=") == std::string_view::npos;
 }
 
-// The line that stores a key: the key, "=" and the value unchanged, blanks
-// included. Every value that goes into the file is written here.
-std::string keyLineText(std::string_view key, std::string_view value) {
+// The blanks that a private-profile reader may strip from the ends of a value
+// (ours takes blanks and tabs, Windows' every white-space character).
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// A value that the reader would not give back as it stands: blanks at an end
+// would be stripped, and so would a pair of matching quotes around it.
+bool needsQuotes(std::string_view value) {
+    if (value.empty()) {
+        return false;
+    }
+    if (isBlank(value.front()) || isBlank(value.back())) {
+        return true;
+    }
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
+// The line that stores a key: the key, "=" and the value in the file's
+// encoding, put between double quotes when the reader would otherwise change
+// it, so that it reads back unchanged (the reader strips the blanks, then one
+// pair of quotes); every other value goes unchanged, blanks inside included,
+// and so does one whose blanks mean nothing. Every value that goes into the
+// file is written here. nullopt when the encoding cannot hold the value.
+std::optional<std::string> keyLineText(std::string_view key, std::string_view value,
+                                       TextEncoding encoding, bool blanksMeanNothing) {
+    auto encoded = encodeText(value, encoding);
+    if (!encoded) {
+        return std::nullopt;
+    }
     std::string line;
-    line.reserve(key.size() + 1 + value.size());
-    line.append(key).append("=").append(value);
+    line.reserve(key.size() + 3 + encoded->size());
+    line.append(key).append("=");
+    if (needsQuotes(value) && !blanksMeanNothing) {
+        line.append("\"").append(*encoded).append("\"");
+    } else {
+        line.append(*encoded);
+    }
     return line;
 }
 
@@ -315,12 +357,11 @@ std::string withKeyLine(std::string_view content, std::string_view section, std:
 
 } // namespace
 
-std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
-    const auto content = slurp(path_, false);
-    if (!content) {
-        return std::nullopt;
-    }
-    const std::vector<Line> lines = splitLines(withoutBom(*content));
+IniText::IniText(std::string_view content, TextEncoding encoding)
+    : content_(decodeText(content, encoding)), encoding_(encoding) {}
+
+std::optional<std::string> IniText::read(std::string_view section, std::string_view key) const {
+    const std::vector<Line> lines = splitLines(content_);
     const auto span = findSection(lines, section, key);
     if (!span || !span->key) {
         return std::nullopt;
@@ -330,7 +371,28 @@ std::optional<std::string> IniFile::read(std::string_view section, std::string_v
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
-    return truncateUtf8(value, kMaxValueLength);
+    return truncateUtf8(value, IniFile::kMaxValueLength);
+}
+
+IniText IniFile::load() const {
+    const FileBytes bytes = readWholeFile(path_);
+    if (!bytes.content) {
+        if (bytes.error == ENOENT) {
+            return IniText();
+        }
+        throw Exception(formatMessage("Unable to read %s", path_) + ": " +
+                        std::strerror(bytes.error));
+    }
+    const std::string_view body = withoutBom(*bytes.content);
+    return IniText(body, encodingOf(body));
+}
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
+    try {
+        return load().read(section, key);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -354,13 +416,20 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
             throw failure();
         }
     }
-    const std::string original = slurp(path_, true).value_or(std::string());
+    const std::string original = slurpForWrite(path_).value_or(std::string());
     const std::string_view body = withoutBom(original);
     const std::string_view bom =
         std::string_view(original).substr(0, original.size() - body.size());
+    const TextEncoding encoding = encodingOf(body);
     std::string content(body);
     for (const Entry& entry : entries) {
-        content = withKeyLine(content, section, entry.key, keyLineText(entry.key, entry.value));
+        const auto line = keyLineText(entry.key, entry.value, encoding, entry.blanksMeanNothing);
+        if (!line) {
+            throw Exception(formatMessage("Unable to write to %s", path_) + ": the file is in " +
+                            encodingName(encoding) + ", which has no '" +
+                            firstCharacterNotIn(entry.value, encoding).value_or("?") + "'");
+        }
+        content = withKeyLine(content, section, entry.key, *line);
     }
     replaceFile(path_, std::string(bom) + content);
 }

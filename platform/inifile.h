@@ -7,7 +7,13 @@
 // the end of its section (a missing section goes to the end of the file),
 // leaves every other line byte for byte, and replaces the file atomically: a
 // crash or a full disk leaves either the old or the new file whole.
+//
+// The file keeps its encoding (text_encoding.h): values are read from it and
+// written into it in UTF-8 when the whole file is valid UTF-8, in Windows-1252
+// otherwise, and handed to callers in UTF-8.
 #pragma once
+
+#include "platform/text_encoding.h"
 
 #include <optional>
 #include <span>
@@ -16,6 +22,21 @@
 
 namespace tavrel {
 
+// The file's text as one pass read it.
+class IniText {
+public:
+    IniText() = default;
+    IniText(std::string_view content, TextEncoding encoding);
+
+    // nullopt when the section or the key is absent.
+    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    TextEncoding encoding() const { return encoding_; }
+
+private:
+    std::string content_; // in UTF-8, without a byte order mark
+    TextEncoding encoding_ = TextEncoding::Utf8;
+};
+
 class IniFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -23,7 +44,13 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
-    // nullopt when the file, the section or the key is absent.
+    // The whole file in one pass. A missing file reads as an empty one; a file
+    // that is there but cannot be read (no permission, a folder) fails with
+    // "Unable to read %s: <the system's reason>".
+    IniText load() const;
+
+    // nullopt when the file, the section or the key is absent, or the file
+    // cannot be read.
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -34,11 +61,16 @@ public:
     struct Entry {
         std::string_view key;
         std::string value;
+        // Written as it stands, never quoted, for a value whose blanks at its
+        // ends mean nothing: the empty date box, "  /  /    ", which reads back
+        // as "/  /" and is the empty box all the same.
+        bool blanksMeanNothing = false;
     };
     // Stores the keys in the section with one replace of the file: the lines
     // come out as if each key were written in turn, in the order given. A
     // failure, a value with a line break included, leaves the file as it was
-    // and fails with "Unable to write to %s".
+    // and fails with "Unable to write to %s"; a value with a character that
+    // the file's encoding cannot hold fails so too, the character named.
     void write(std::string_view section, std::span<const Entry> entries) const;
 
 private:

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"crlf_file_gets_crlf_lines", "[A]\r\nx=1\r\n", "HOST", "h",
                   "[A]\r\nx=1\r\n[TAVREL]\r\nHOST=h\r\n"},
         WriteCase{"header_only_section", "[TAVREL]", "HOST", "h", "[TAVREL]\nHOST=h\n"},
-        WriteCase{"value_kept_with_its_blanks", "[TAVREL]\nDATABASE=x\n", "DATABASE", "  /  /    ",
-                  "[TAVREL]\nDATABASE=  /  /    \n"},
+        WriteCase{"value_kept_with_its_inner_blanks", "[TAVREL]\nDATABASE=x\n", "DATABASE",
+                  "01 / 02", "[TAVREL]\nDATABASE=01 / 02\n"},
         WriteCase{"empty_value", "[TAVREL]\nSENHA=x\n", "SENHA", "", "[TAVREL]\nSENHA=\n"},
         WriteCase{"byte_order_mark_kept", "\xEF\xBB\xBF[TAVREL]\nHOST=a\n", "HOST", "b",
                   "\xEF\xBB\xBF[TAVREL]\nHOST=b\n"},
@@ -207,6 +207,132 @@ TEST(IniFile, AKeyThatCannotBeWrittenStopsTheWholeWrite) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
+}
+
+// A value comes back as it was written, under the private-profile rules of
+// the reader (blanks at the ends stripped, then one pair of matching quotes):
+// quoted where those rules would change it, as it stands everywhere else.
+struct QuotingCase {
+    const char* name;
+    std::string value;
+    std::string line; // the key's line as written
+    bool blanksMeanNothing = false;
+    std::optional<std::string> readBack = std::nullopt; // when not the value itself
+};
+
+class IniQuotingTest : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(IniQuotingTest, ReadsBackWhatWasWritten) {
+    const QuotingCase& c = GetParam();
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[TAVREL]\nSENHA=old\nBANCO=b\n");
+    const IniFile::Entry entry{"SENHA", c.value, c.blanksMeanNothing};
+    IniFile(path).write("TAVREL", std::span(&entry, 1));
+    EXPECT_EQ(readFile(path), "[TAVREL]\n" + c.line + "\nBANCO=b\n");
+    EXPECT_EQ(IniFile(path).read("TAVREL", "SENHA"), c.readBack.value_or(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IniQuotingTest,
+    ::testing::Values(QuotingCase{"plain", "abc", "SENHA=abc"}, QuotingCase{"empty", "", "SENHA="},
+                      QuotingCase{"inner_blanks", "a  b", "SENHA=a  b"},
+                      QuotingCase{"quote_inside", "a\"b'c", "SENHA=a\"b'c"},
+                      QuotingCase{"quote_at_one_end", "\"ab", "SENHA=\"ab"},
+                      QuotingCase{"different_quotes_at_the_ends", "\"ab'", "SENHA=\"ab'"},
+                      QuotingCase{"lone_quote", "\"", "SENHA=\""},
+                      QuotingCase{"leading_blank", " lead", "SENHA=\" lead\""},
+                      QuotingCase{"blanks_at_both_ends", " lead trail ", "SENHA=\" lead trail \""},
+                      QuotingCase{"trailing_tab", "x\t", "SENHA=\"x\t\""},
+                      QuotingCase{"blanks_only", "   ", "SENHA=\"   \""},
+                      QuotingCase{"between_double_quotes", "\"q\"", "SENHA=\"\"q\"\""},
+                      QuotingCase{"between_single_quotes", "'q'", "SENHA=\"'q'\""},
+                      QuotingCase{"two_quotes", "\"\"", "SENHA=\"\"\"\""},
+                      QuotingCase{"quoted_and_blank_inside", "\" x \"", "SENHA=\"\" x \"\""},
+                      QuotingCase{"empty_date_box_as_it_stands", "  /  /    ", "SENHA=  /  /    ",
+                                  true, "/  /"}),
+    testing::caseName);
+
+// ERP.INI keeps its encoding: read and written in UTF-8 when all of it is
+// valid UTF-8, in Windows-1252 otherwise; the other lines keep their bytes.
+struct EncodingCase {
+    const char* name;
+    std::string before;
+    std::string read; // BANCO as read, in UTF-8
+    std::string written;
+    std::string after; // none: the write fails and the file stays as it was
+    const char* failure = nullptr;
+};
+
+class IniEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(IniEncodingTest, KeepsTheFilesEncoding) {
+    const EncodingCase& c = GetParam();
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, c.before);
+    EXPECT_EQ(IniFile(path).read("TAVREL", "BANCO"), c.read);
+    try {
+        writeKey(path, "BANCO", c.written);
+        EXPECT_EQ(c.failure, nullptr);
+        EXPECT_EQ(readFile(path), c.after);
+    } catch (const Exception& e) {
+        ASSERT_NE(c.failure, nullptr) << e.message();
+        EXPECT_EQ(e.message(), "Unable to write to " + path + c.failure);
+        EXPECT_EQ(readFile(path), c.before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniEncodingTest,
+    ::testing::Values(
+        EncodingCase{"utf8", "[ERP]\nNOME=A\xC3\xA7\xC3\xA3o\n[TAVREL]\nBANCO=erp\xC3\x87\n",
+                     "erp\xC3\x87", "loja\xC3\xA9\xCE\xA3",
+                     "[ERP]\nNOME=A\xC3\xA7\xC3\xA3o\n[TAVREL]\nBANCO=loja\xC3\xA9\xCE\xA3\n"},
+        EncodingCase{"utf8_with_byte_order_mark", "\xEF\xBB\xBF[TAVREL]\nBANCO=\xC3\x87\n",
+                     "\xC3\x87", "\xC3\xA9", "\xEF\xBB\xBF[TAVREL]\nBANCO=\xC3\xA9\n"},
+        EncodingCase{"windows_1252",
+                     "[ERP]\nNOME=A\xE7\xE3o\n[TAVREL]\nBANCO=erp\xC7\n[FIM]\nX=\x80\n",
+                     "erp\xC3\x87", "loja\xC3\xA9\xE2\x82\xAC",
+                     "[ERP]\nNOME=A\xE7\xE3o\n[TAVREL]\nBANCO=loja\xE9\x80\n[FIM]\nX=\x80\n"},
+        EncodingCase{"windows_1252_because_another_section_is",
+                     "[ERP]\nNOME=A\xE7\xE3o\n[TAVREL]\nBANCO=erp\n", "erp", "\xC3\x87",
+                     "[ERP]\nNOME=A\xE7\xE3o\n[TAVREL]\nBANCO=\xC7\n"},
+        // The five bytes the code page leaves unassigned keep their bytes too.
+        EncodingCase{"windows_1252_unassigned_bytes", "[TAVREL]\nBANCO=\x81\x8D\x8F\x90\x9D\xFF\n",
+                     "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC3\xBF",
+                     "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC3\xBF",
+                     "[TAVREL]\nBANCO=\x81\x8D\x8F\x90\x9D\xFF\n"},
+        EncodingCase{"windows_1252_cannot_hold_sigma", "[TAVREL]\nBANCO=erp\xC7\n", "erp\xC3\x87",
+                     "erp\xCE\xA3", "", ": the file is in Windows-1252, which has no '\xCE\xA3'"}),
+    testing::caseName);
+
+TEST(IniFile, EveryWindows1252ByteReadsAndWritesBackAsItWas) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    std::string bytes;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    const std::string content = "[TAVREL]\nBANCO=x" + bytes + "x\n";
+    writeFile(path, content);
+    const auto value = IniFile(path).read("TAVREL", "BANCO");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->find("\xEF\xBF\xBD"), std::string::npos); // no replacement character
+    writeKey(path, "BANCO", *value);
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST(IniFile, AFileThatCannotBeReadSaysSoAndWhy) {
+    const TempDir dir;
+    ::mkdir(dir.file("ERP.INI").c_str(), 0755);
+    try {
+        IniFile(dir.file("ERP.INI")).load();
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Unable to read " + dir.file("ERP.INI") + ": Is a directory");
+    }
+    EXPECT_NO_THROW(IniFile(dir.file("none.ini")).load());
 }
 
 } // namespace

@@ -42,7 +42,7 @@ const WindowCase kCases[] = {
     {"empty_host_then_cancelar", [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }, 0,
      true, 3, 0},
     {"settings_rejected_then_cancelar",
-     [](TestDatabase&, SettingsLines& s) { setKey(s, "EMPRESA", "doze"); }, 1, true, 3, 0},
+     [](TestDatabase&, SettingsLines& s) { setKey(s, "DATABASE", "2026-10-17"); }, 1, true, 7, 0},
     {"wrong_password_then_cancelar",
      [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }, 0, true, 4, 0},
     {"missing_levels_table_then_cancelar",

@@ -79,14 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoundTripCase{"empty_company_stays_empty", "EMPRESA=", "EMPRESA="},
         RoundTripCase{"company_7", "EMPRESA=7", "EMPRESA=7"},
-        RoundTripCase{"type_abc_reads_0", "TIPOMOVIMENTO=abc", "TIPOMOVIMENTO=0"},
+        RoundTripCase{"type_empty_reads_0", "TIPOMOVIMENTO=", "TIPOMOVIMENTO=0"},
         RoundTripCase{"type_hex", "TIPOMOVIMENTO=0x1F", "TIPOMOVIMENTO=31"},
         RoundTripCase{"type_between_blanks", "TIPOMOVIMENTO= 7 ", "TIPOMOVIMENTO=7"},
         RoundTripCase{"type_negative", "TIPOMOVIMENTO=-3", "TIPOMOVIMENTO=-3"},
         RoundTripCase{"day_kept", "DATABASE=15/03/2024", "DATABASE=15/03/2024"},
-        RoundTripCase{"day_that_does_not_exist", "DATABASE=31/02/2024", "DATABASE=  /  /    "},
+        RoundTripCase{"empty_day", "DATABASE=", "DATABASE=  /  /    "},
         RoundTripCase{"empty_box_read_back", "DATABASE=  /  /    ", "DATABASE=  /  /    "},
         RoundTripCase{"quotes_removed", "HOST=\"db.local\"", "HOST=db.local"},
+        RoundTripCase{"blanks_at_the_ends_kept", "SENHA=\" a b \"", "SENHA=\" a b \""},
         RoundTripCase{"user_lowered", "USUARIO=ADMIN", "USUARIO=admin"},
         RoundTripCase{"password_lowered", "SENHA=SeCrEt", "SENHA=secret"},
         RoundTripCase{"long_host_cut", "HOST=" + std::string(3000, 'h'),
@@ -118,8 +119,10 @@ TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
                     "USUARIO_COMISSAO=x1\nDATABASE=15/03/2024\nTIPOMOVIMENTO=4\n");
     WindowFields fields;
     const auto failures = loadAsTheWindowDoes(fields, path);
-    EXPECT_EQ(failures, (std::vector<std::string>{"'abc' is not a valid floating point value",
-                                                  "'x1' is not a valid floating point value"}));
+    EXPECT_EQ(failures,
+              (std::vector<std::string>{
+                  "EMPRESA: 'abc' is not a whole number from -2147483648 to 2147483647",
+                  "USUARIO_COMISSAO: 'x1' is not a whole number from -2147483648 to 2147483647"}));
     EXPECT_EQ(fields.host.text(), "h");
     EXPECT_EQ(fields.password.text(), "s");
     EXPECT_EQ(fields.empresa.asInteger(), 1);  // starting value

@@ -103,8 +103,8 @@ const UnattendedCase kCases[] = {
          testing::insertSmallNetwork(db);
          testing::setKey(settings, "EMPRESA", "doze");
      },
-     {3, "tavrel: 'doze' is not a valid floating point value\\n",
-      "tavrel: not started: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0},
+     {7, "tavrel: EMPRESA: 'doze' is not a whole number from -2147483648 to 2147483647\\n",
+      "tavrel: setting cannot be used: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0},
      {},
      false,
      false,

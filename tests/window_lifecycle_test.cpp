@@ -262,21 +262,90 @@ TEST(Creation, WithoutASettingsFileTheWindowShowsTheDefaultsAndCloseCreatesTheFi
                                      "TIPOMOVIMENTO=0\n");
 }
 
-TEST(Creation, RejectedNumbersAreReportedInOneErrorBoxBeforeTheWindowIsShown) {
-    WindowUnderTest window(settingsText(
-        {{"HOST", ""}, {"BANCO", "loja"}, {"EMPRESA", "abc"}, {"USUARIO_COMISSAO", "1x"}}));
+TEST(Creation, RefusedSettingsAreReportedInOneErrorBoxBeforeTheWindowIsShown) {
+    WindowUnderTest window(settingsText({{"HOST", "db"},
+                                         {"BANCO", "loja"},
+                                         {"PORTA", "abc"},
+                                         {"EMPRESA", "1,5"},
+                                         {"USUARIO_COMISSAO", "1x"},
+                                         {"DATABASE", "2026-10-17"},
+                                         {"TIPOMOVIMENTO", "2x"}}));
     EXPECT_EQ(window.boxes().errors,
-              std::vector<std::string>{"'abc' is not a valid floating point value\n"
-                                       "'1x' is not a valid floating point value"});
+              std::vector<std::string>{
+                  "PORTA: 'abc' is not a port number from 1 to 65535\n"
+                  "EMPRESA: '1,5' is not a whole number from -2147483648 to 2147483647\n"
+                  "USUARIO_COMISSAO: '1x' is not a whole number from -2147483648 to 2147483647\n"
+                  "DATABASE: '2026-10-17' is not a day as dd/mm/yyyy, or nothing for the current "
+                  "month\n"
+                  "TIPOMOVIMENTO: '2x' is not a whole number from -2147483648 to 2147483647"});
     EXPECT_FALSE(window.form().isVisible());
     EXPECT_TRUE(window.form().settingsRejected());
 
     window.showAsTheProgramDoes();
     EXPECT_EQ(window.boxes().errors.size(), 1u);
+    EXPECT_EQ(window.form().run(), nullptr);
+    EXPECT_EQ(window.form().outcome().stage, RunStage::BadSettings);
     EXPECT_EQ(window.control<QLineEdit>("banco")->text(), QStringLiteral("loja"));
+    EXPECT_EQ(window.control<QLineEdit>("porta")->text(), QStringLiteral("abc"));
     EXPECT_EQ(window.control<QLineEdit>("empresa")->displayText(), QStringLiteral("1"));
     EXPECT_EQ(window.control<QLineEdit>("usuario")->displayText(), QStringLiteral("37"));
+    EXPECT_EQ(window.form().fields().day.text(), "  /  /    ");
+    EXPECT_EQ(window.control<QLineEdit>("tipomovimento")->displayText(), QStringLiteral("1"));
     EXPECT_FALSE(window.form().endRequested());
+}
+
+// ERP.INI as the ERP's tools write it, in Windows-1252: a typed character
+// that it cannot hold is refused when its box is left, and the box goes back
+// to what it held; the rest is saved in the file's own bytes, the other
+// sections untouched.
+TEST(Salvar, KeepsAWindows1252FileSoAndRefusesWhatItCannotHold) {
+    const std::string erp = "[ERP]\nNOME=Pe\xE7"
+                            "as\n";
+    WindowUnderTest window(erp + settingsText({{"HOST", ""}, {"BANCO", "erp\xC7"}}));
+    window.showAsTheProgramDoes();
+    auto* banco = window.control<QLineEdit>("banco");
+    EXPECT_EQ(banco->text(), QString::fromUtf8("erp\xC3\x87"));
+
+    // Keys beyond Latin-1, as a Greek keyboard sends them.
+    typeInto(banco, QString());
+    for (const char* letter : {"\xCE\xA3", "\xCE\x91"}) {
+        QTest::sendKeyEvent(QTest::Click, banco, Qt::Key_unknown, QString::fromUtf8(letter),
+                            Qt::NoModifier);
+    }
+    EXPECT_EQ(banco->text(), QString::fromUtf8("\xCE\xA3\xCE\x91"));
+    QTest::keyClick(banco, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.boxes().errors,
+              std::vector<std::string>{"The character '\xCE\xA3' cannot be stored in ERP.INI, "
+                                       "which is written in Windows-1252"});
+    EXPECT_EQ(banco->text(), QString::fromUtf8("erp\xC3\x87"));
+
+    typeInto(banco, QStringLiteral("loja"));
+    for (const char* letter : {"\xC3\xA9", "\xE2\x82\xAC"}) {
+        QTest::sendKeyEvent(QTest::Click, banco, Qt::Key_unknown, QString::fromUtf8(letter),
+                            Qt::NoModifier);
+    }
+    click(window, "Button2");
+    EXPECT_EQ(window.boxes().errors.size(), 1u);
+    const std::string saved = window.settingsFile();
+    EXPECT_EQ(saved.substr(0, erp.size()), erp);
+    EXPECT_NE(saved.find("\nBANCO=loja\xE9\x80\n"), std::string::npos) << saved;
+}
+
+// The defaults are shown in the settings' place; the run does not start.
+TEST(Creation, AnUnreadableSettingsFileIsReportedAndStartsNoRun) {
+    const testing::TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    testing::RecordingMessageBoxes boxes;
+    TForm_Tavrel form(path, boxes);
+    EXPECT_EQ(boxes.errors,
+              std::vector<std::string>{"Unable to read " + path + ": Is a directory"});
+    form.showMainWindow();
+    EXPECT_EQ(form.run(), nullptr);
+    EXPECT_EQ(form.outcome().stage, RunStage::BadSettings);
+    EXPECT_EQ(form.fields().banco.text(), "ERP");
+    EXPECT_FALSE(form.endRequested());
 }
 
 } // namespace

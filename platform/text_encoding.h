@@ -1,0 +1,37 @@
+// The two encodings that ERP.INI comes in: UTF-8, and the Windows ANSI code
+// page of the ERP's own tools, Windows-1252. The program holds every text in
+// UTF-8 and turns it into the file's encoding only where it is written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+enum class TextEncoding { Utf8, Windows1252 };
+
+// "UTF-8" or "Windows-1252", for messages.
+const char* encodingName(TextEncoding encoding);
+
+// Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate,
+// nothing beyond U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// A file's encoding: UTF-8 when all of it is valid UTF-8, Windows-1252 otherwise.
+TextEncoding encodingOf(std::string_view content);
+
+// The bytes of a file in that encoding as UTF-8. Every Windows-1252 byte has
+// a character, the five the code page leaves unassigned included (U+0081,
+// U+008D, U+008F, U+0090, U+009D, as Windows maps them), so that a text read
+// and written back keeps its bytes.
+std::string decodeText(std::string_view bytes, TextEncoding encoding);
+
+// The UTF-8 text in that encoding; nullopt when a character has no byte there.
+std::optional<std::string> encodeText(std::string_view utf8, TextEncoding encoding);
+
+// The first character of the UTF-8 text that the encoding cannot hold, as
+// UTF-8; nullopt when it can hold them all.
+std::optional<std::string> firstCharacterNotIn(std::string_view utf8, TextEncoding encoding);
+
+} // namespace tavrel
