@@ -169,7 +169,7 @@ void TForm_Tavrel::ProcessMessages() {
 }
 
 void TForm_Tavrel::Close() {
-    FormClose();
+    runEventHandler(boxes_, [this] { FormClose(); });
     requestEnd();
 }
 
@@ -208,15 +208,8 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
         typing->clearFocus();
         QCoreApplication::sendPostedEvents(typing, QEvent::MetaCall);
     }
-    // A failed save stops the close: the window stays and the program goes on.
-    event->ignore();
-    runEventHandler(boxes_, [this, event] {
-        Close();
-        event->accept();
-    });
-    if (typing != nullptr && !event->isAccepted()) {
-        typing->setFocus(Qt::OtherFocusReason);
-    }
+    Close();
+    event->accept();
 }
 
 void TForm_Tavrel::FormCreate() {

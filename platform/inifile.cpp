@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <strings.h>
@@ -147,6 +148,15 @@ private:
     int fd_;
 };
 
+// "Unable to write to %s" followed by why, so that whoever reads it can act.
+Exception writeFailure(const std::string& path, std::string_view why) {
+    return Exception(formatMessage("Unable to write to %s", path) + ": " + std::string(why));
+}
+
+Exception writeFailure(const std::string& path, int error) {
+    return writeFailure(path, std::strerror(error));
+}
+
 // The whole file; nullopt when it does not exist. Other failures throw.
 std::optional<std::string> slurp(const std::string& path, bool forWrite) {
     const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
@@ -154,7 +164,7 @@ std::optional<std::string> slurp(const std::string& path, bool forWrite) {
         if (errno == ENOENT || !forWrite) {
             return std::nullopt;
         }
-        throw Exception(formatMessage("Unable to write to %s", path));
+        throw writeFailure(path, errno);
     }
     std::string content;
     char buffer[8192];
@@ -164,7 +174,7 @@ std::optional<std::string> slurp(const std::string& path, bool forWrite) {
     }
     if (std::ferror(file.get()) != 0) {
         if (forWrite) {
-            throw Exception(formatMessage("Unable to write to %s", path));
+            throw writeFailure(path, errno);
         }
         return std::nullopt;
     }
@@ -204,8 +214,6 @@ std::string directoryOf(const std::string& path) {
 // that readers see either the old or the new file, never a partial one. The
 // file keeps its permissions and owner; a new file is readable by its owner only.
 void replaceFile(const std::string& path, std::string_view content) {
-    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path)); };
-
     std::string target = path;
     if (char* resolved = ::realpath(path.c_str(), nullptr)) {
         target = resolved; // write through a symbolic link, not over it
@@ -214,14 +222,17 @@ void replaceFile(const std::string& path, std::string_view content) {
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A file without any write permission is write-protected, for every user.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        throw failure();
+    if (exists && (existing.st_mode & 0222) == 0) {
+        throw writeFailure(path, "the file is write-protected");
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        throw writeFailure(path, errno);
     }
 
     std::string temp = target + ".XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
     if (!fd.valid()) {
-        throw failure();
+        throw writeFailure(path, errno);
     }
     bool ok = writeAll(fd.get(), content);
     if (ok && exists) {
@@ -237,8 +248,9 @@ void replaceFile(const std::string& path, std::string_view content) {
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        throw failure();
+        throw writeFailure(path, error);
     }
     const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.valid()) {
@@ -348,10 +360,9 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 }
 
 void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
-    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path_)); };
     for (const Entry& entry : entries) {
         if (!canWrite(entry.key, entry.value)) {
-            throw failure();
+            throw writeFailure(path_, formatMessage("a line break in the value of %s", entry.key));
         }
     }
     const std::string original = slurp(path_, true).value_or(std::string());

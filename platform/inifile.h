@@ -38,7 +38,7 @@ public:
     // Stores the keys in the section with one replace of the file: the lines
     // come out as if each key were written in turn, in the order given. A
     // failure, a value with a line break included, leaves the file as it was
-    // and fails with "Unable to write to %s".
+    // and fails with "Unable to write to %s: " and the reason.
     void write(std::string_view section, std::span<const Entry> entries) const;
 
 private:

@@ -162,7 +162,7 @@ TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
         writeKey(path, "HOST", "b");
         FAIL() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.message(), "Unable to write to " + path + ": the file is write-protected");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
@@ -204,7 +204,8 @@ TEST(IniFile, AKeyThatCannotBeWrittenStopsTheWholeWrite) {
         IniFile(path).write("TAVREL", entries);
         FAIL() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.message(),
+                  "Unable to write to " + path + ": a line break in the value of BANCO");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }

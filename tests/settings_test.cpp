@@ -245,12 +245,13 @@ TEST(Settings, ASaveThatFailsPartWayWritesNothing) {
         saveSettings(fields, path);
         FAIL() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.message(),
+                  "Unable to write to " + path + ": a line break in the value of DATABASE");
     }
     EXPECT_EQ(readFile(path), before);
 }
 
-TEST(Settings, AFailedWriteNamesTheFile) {
+TEST(Settings, AFailedWriteNamesTheFileAndWhy) {
     const TempDir dir;
     const std::string path = dir.file("ERP.INI");
     writeFile(path, "[TAVREL]\nHOST=a\n");
@@ -262,7 +263,7 @@ TEST(Settings, AFailedWriteNamesTheFile) {
         saveSettings(fields, path);
         FAIL() << "no failure";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.message(), "Unable to write to " + path + ": the file is write-protected");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
