@@ -1,6 +1,6 @@
 #include "fields/textbox.h"
 
-#include "platform/textconv.h"
+#include "fields/lower_case.h"
 
 namespace tavrel {
 
@@ -12,7 +12,7 @@ void TextBox::setText(std::string_view text) {
             line += c;
         }
     }
-    text_ = case_ == Case::Lower ? toLowerUtf8(line) : std::move(line);
+    text_ = case_ == Case::Lower ? toLowerCase(line) : std::move(line);
     onChanged.notify();
 }
 
