@@ -212,6 +212,9 @@ enum class Protect { File, Folder };
 std::string nameOf(Protect what) {
     return what == Protect::File ? "File" : "Folder";
 }
+void PrintTo(Protect what, std::ostream* os) {
+    *os << nameOf(what);
+}
 
 // The folder of the window's ERP.INI made read-only for as long as it lives:
 // bound read-only onto itself in a mount namespace of this test process, or,
