@@ -2,10 +2,13 @@
 
 #include "app/failure_report.h"
 #include "app/leaving_edit.h"
+#include "app/popup_place.h"
 
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QToolButton>
 
 namespace tavrel {
@@ -58,6 +61,20 @@ void DateBoxEdit::keyPressEvent(QKeyEvent* event) {
         openCalendar();
         return;
     }
+    // The mask alone would step over the separator and leave the field's
+    // other digit from the day shown before: over 10/01/2024, "2/1/" would
+    // give 20/11. The model completes the field instead.
+    if (event->text() == QLatin1String("/") && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        event->accept();
+        const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+        deselect();
+        int next = caret;
+        runEventHandler(boxes_, [&] {
+            next = static_cast<int>(model_.typeSeparator(static_cast<std::size_t>(caret)));
+        });
+        setCursorPosition(next);
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -90,7 +107,15 @@ void DateBoxEdit::openCalendar() {
     connect(calendar_, &QCalendarWidget::clicked, this, &DateBoxEdit::pick);
     connect(calendar_, &QCalendarWidget::activated, this, &DateBoxEdit::pick);
     calendar_->adjustSize();
-    calendar_->move(mapToGlobal(QPoint(0, height())));
+    // Under the box, or above it when the window sits low: never partly off
+    // the screen, where its days could not be picked.
+    const QRect box(mapToGlobal(QPoint(0, 0)), size());
+    const QScreen* screen = QGuiApplication::screenAt(box.center());
+    if (screen == nullptr) {
+        screen = this->screen();
+    }
+    calendar_->move(
+        popupPosition(box, calendar_->frameGeometry().size(), screen->availableGeometry()));
     calendar_->show();
     calendar_->setFocus(Qt::PopupFocusReason);
 }

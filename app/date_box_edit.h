@@ -24,7 +24,8 @@ public:
     explicit DateBoxEdit(DateBox& model, MessageBoxes& boxes, QWidget* parent);
 
     QToolButton* calendarButton() const { return button_; }
-    // Opens the calendar under the box, on the box's day or else on today.
+    // Opens the calendar under the box (above it where the screen ends there),
+    // on the box's day or else on today.
     void openCalendar();
 
 protected:

@@ -9,6 +9,7 @@
 #include "app/settings_report.h"
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
+#include "platform/inifile.h"
 #include "settings/settings.h"
 
 #include <QCloseEvent>
@@ -169,7 +170,15 @@ void TForm_Tavrel::ProcessMessages() {
 }
 
 void TForm_Tavrel::Close() {
-    FormClose();
+    // The window ends even when the save fails; the report names the reason,
+    // for this is the last the user sees of it.
+    runEventHandler(boxes_, [this] {
+        try {
+            FormClose();
+        } catch (const WriteFailure& failure) {
+            throw Exception(failure.withReason());
+        }
+    });
     requestEnd();
 }
 
@@ -208,15 +217,8 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
         typing->clearFocus();
         QCoreApplication::sendPostedEvents(typing, QEvent::MetaCall);
     }
-    // A failed save stops the close: the window stays and the program goes on.
-    event->ignore();
-    runEventHandler(boxes_, [this, event] {
-        Close();
-        event->accept();
-    });
-    if (typing != nullptr && !event->isAccepted()) {
-        typing->setFocus(Qt::OtherFocusReason);
-    }
+    Close();
+    event->accept();
 }
 
 void TForm_Tavrel::FormCreate() {

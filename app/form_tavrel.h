@@ -57,7 +57,8 @@ public:
     void ProcessMessages() override;
 
     // The close operation itself: FormClose, then the end is requested. A
-    // failed save leaves it as an exception, before the end is requested.
+    // failed save is reported in the error box and the end is requested all
+    // the same: a window that cannot store its fields must still go away.
     void Close();
 
 protected:

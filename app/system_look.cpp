@@ -1,5 +1,6 @@
 #include "app/system_look.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
@@ -32,14 +33,24 @@ QFont installedFace() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 }
 
+// The base style's own mark on a button, where it draws one (Windows draws it
+// always, Fusion after a key has moved the focus), gives way to this one, so
+// that the mark is drawn once and in one place whatever the style.
 class FocusMarkStyle final : public QProxyStyle {
 public:
+    explicit FocusMarkStyle(const QString& base) : QProxyStyle(base) {}
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        QProxyStyle::drawControl(element, option, painter, widget);
         if (element != CE_PushButton || !(option->state & State_HasFocus)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
+        // The base style draws the button's parts through this style again
+        // (its bevel, its label) before its focus mark.
+        drawingFocusedButton_ = true;
+        QProxyStyle::drawControl(element, option, painter, widget);
+        drawingFocusedButton_ = false;
         const QRect mark =
             subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -2, -2);
         painter->save();
@@ -48,12 +59,23 @@ public:
         painter->drawRect(mark);
         painter->restore();
     }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect && drawingFocusedButton_) {
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    mutable bool drawingFocusedButton_ = false;
 };
 
 } // namespace
 
 QStyle* buttonStyle(QObject* owner) {
-    auto* style = new FocusMarkStyle; // on the application's style
+    auto* style = new FocusMarkStyle(QApplication::style()->name()); // the application's own
     style->setParent(owner);
     return style;
 }

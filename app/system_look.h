@@ -26,10 +26,10 @@ extern const char* const kWindowFaces[2];
 // layout still shows it whole.
 void fitCaption(QLabel& label);
 
-// The system's style for the window's buttons, with a dotted focus mark on
-// the button that has the focus, however the focus came there: the system's
-// own mark shows only after the keyboard has moved the focus, if at all.
-// Owned by owner.
+// The application's style for the window's buttons, with a dotted focus mark
+// on the button that has the focus, however the focus came there: the
+// style's own mark shows only after the keyboard has moved the focus, if at
+// all, and gives way to this one, so the mark is drawn once. Owned by owner.
 QStyle* buttonStyle(QObject* owner);
 
 // The decimal and thousands separators of the system's locale.

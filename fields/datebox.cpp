@@ -82,14 +82,44 @@ void DateBox::normalize() {
 }
 
 void DateBox::leaveEdit() {
-    if (isEmptyDayText(text_) || date() != 0) {
+    if (isEmptyDayText(text_)) {
         accepted_ = text_;
+        return;
+    }
+    if (const DateTime day = date(); day != 0) {
+        text_ = formatDayText(day);
+        accepted_ = text_;
+        onChanged.notify();
         return;
     }
     const std::string refused = text_;
     text_ = accepted_;
     onChanged.notify();
     throw Exception(formatMessage("'%s' is not a valid date", refused));
+}
+
+std::size_t DateBox::typeSeparator(std::size_t caret) {
+    // Where the mask's fields lie: dd/mm/yyyy.
+    constexpr std::size_t kDayEnd = 2;
+    constexpr std::size_t kMonthEnd = 5;
+    if (text_.size() != kEmptyText.size() || text_[kDayEnd] != '/' || text_[kMonthEnd] != '/') {
+        return caret;
+    }
+    if (caret == kDayEnd || caret == kMonthEnd) {
+        return caret + 1;
+    }
+    if (caret != kDayEnd - 1 && caret != kMonthEnd - 1) {
+        return caret;
+    }
+    const std::size_t field = caret - 1;
+    const char digit = text_[field];
+    if (digit < '0' || digit > '9') {
+        return caret;
+    }
+    text_[field] = '0';
+    text_[field + 1] = digit;
+    onChanged.notify();
+    return caret + 2;
 }
 
 } // namespace tavrel

@@ -27,11 +27,19 @@ public:
     // in the mask's form, any other text leaves the box empty.
     void normalize();
 
-    // What the box does when the user leaves it: the empty box and a text that
-    // names a real day are kept as they stand; any other text, whole or partly
-    // typed, fails with "'%s' is not a valid date" (the text as shown) and the
+    // What the box does when the user leaves it: the empty box is kept, and a
+    // text that names a real day is taken and written in the mask's form
+    // (" 2/1 /2024" becomes 02/01/2024); any other text, whole or partly
+    // typed, fails with "'%s' is not a valid date" (the text as typed) and the
     // box goes back to the text it held before the typing.
     void leaveEdit();
+
+    // A separator typed with the caret at position caret: right after the
+    // first digit of the day or the month, that digit becomes the whole field
+    // (2 becomes 02), so that the next digit goes to the next field; before a
+    // separator it is stepped over; anywhere else it means nothing. Returns
+    // where the caret goes.
+    std::size_t typeSeparator(std::size_t caret);
 
     ChangeNotifier onChanged;
 

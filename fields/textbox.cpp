@@ -1,5 +1,6 @@
 #include "fields/textbox.h"
 
+#include "fields/lower_case.h"
 #include "platform/exception.h"
 #include "platform/textconv.h"
 
@@ -31,7 +32,7 @@ void TextBox::setEditText(std::string_view text) {
             line += c;
         }
     }
-    text_ = case_ == Case::Lower ? toLowerUtf8(line) : std::move(line);
+    text_ = case_ == Case::Lower ? toLowerCase(line) : std::move(line);
     onChanged.notify();
 }
 

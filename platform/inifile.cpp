@@ -148,6 +148,17 @@ private:
     int fd_;
 };
 
+} // namespace
+
+WriteFailure::WriteFailure(const std::string& path, std::string reason)
+    : Exception(formatMessage("Unable to write to %s", path)), reason_(std::move(reason)) {}
+
+namespace {
+
+WriteFailure writeFailure(const std::string& path, int error) {
+    return WriteFailure(path, std::strerror(error));
+}
+
 // The whole file, or why it could not be read: ENOENT when it does not exist.
 struct FileBytes {
     std::optional<std::string> content;
@@ -175,7 +186,7 @@ FileBytes readWholeFile(const std::string& path) {
 std::optional<std::string> slurpForWrite(const std::string& path) {
     FileBytes bytes = readWholeFile(path);
     if (!bytes.content && bytes.error != ENOENT) {
-        throw Exception(formatMessage("Unable to write to %s", path));
+        throw writeFailure(path, bytes.error);
     }
     return std::move(bytes.content);
 }
@@ -213,8 +224,6 @@ std::string directoryOf(const std::string& path) {
 // that readers see either the old or the new file, never a partial one. The
 // file keeps its permissions and owner; a new file is readable by its owner only.
 void replaceFile(const std::string& path, std::string_view content) {
-    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path)); };
-
     std::string target = path;
     if (char* resolved = ::realpath(path.c_str(), nullptr)) {
         target = resolved; // write through a symbolic link, not over it
@@ -223,14 +232,17 @@ void replaceFile(const std::string& path, std::string_view content) {
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A file without any write permission is write-protected, for every user.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        throw failure();
+    if (exists && (existing.st_mode & 0222) == 0) {
+        throw WriteFailure(path, "the file is write-protected");
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        throw writeFailure(path, errno);
     }
 
     std::string temp = target + ".XXXXXX";
     FileDescriptor fd(::mkstemp(temp.data()));
     if (!fd.valid()) {
-        throw failure();
+        throw writeFailure(path, errno);
     }
     bool ok = writeAll(fd.get(), content);
     if (ok && exists) {
@@ -246,8 +258,9 @@ void replaceFile(const std::string& path, std::string_view content) {
     ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temp.c_str());
-        throw failure();
+        throw writeFailure(path, error);
     }
     const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.valid()) {
@@ -410,10 +423,9 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 }
 
 void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
-    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path_)); };
     for (const Entry& entry : entries) {
         if (!canWrite(entry.key, entry.value)) {
-            throw failure();
+            throw WriteFailure(path_, formatMessage("a line break in the value of %s", entry.key));
         }
     }
     const std::string original = slurpForWrite(path_).value_or(std::string());

@@ -13,6 +13,7 @@
 // otherwise, and handed to callers in UTF-8.
 #pragma once
 
+#include "platform/exception.h"
 #include "platform/text_encoding.h"
 
 #include <optional>
@@ -21,6 +22,19 @@
 #include <string_view>
 
 namespace tavrel {
+
+// A write that failed: the message is "Unable to write to %s", the reason is
+// kept apart for the places that name it (the close of the window).
+class WriteFailure : public Exception {
+public:
+    WriteFailure(const std::string& path, std::string reason);
+    const std::string& reason() const noexcept { return reason_; }
+    // "Unable to write to %s: " and the reason.
+    std::string withReason() const { return message() + ": " + reason_; }
+
+private:
+    std::string reason_;
+};
 
 // The file's text as one pass read it.
 class IniText {
@@ -69,8 +83,8 @@ public:
     // Stores the keys in the section with one replace of the file: the lines
     // come out as if each key were written in turn, in the order given. A
     // failure, a value with a line break included, leaves the file as it was
-    // and fails with "Unable to write to %s"; a value with a character that
-    // the file's encoding cannot hold fails so too, the character named.
+    // and fails with a WriteFailure; a value with a character that the
+    // file's encoding cannot hold fails with the character named.
     void write(std::string_view section, std::span<const Entry> entries) const;
 
 private:

@@ -19,7 +19,7 @@ std::string settingsFilePath();
 std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path);
 
 // Writes the nine keys from the fields with one replace of the file; a failure
-// leaves the file as it was and fails with "Unable to write to %s".
+// leaves the file as it was and fails with a WriteFailure (platform/inifile.h).
 void saveSettings(const WindowFields& fields, const std::string& path);
 
 } // namespace tavrel

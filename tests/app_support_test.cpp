@@ -3,6 +3,7 @@
 #include "app/desktop.h"
 #include "app/failure_report.h"
 #include "app/message_boxes.h"
+#include "app/popup_place.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
 #include "support/window_harness.h"
@@ -108,6 +109,38 @@ INSTANTIATE_TEST_SUITE_P(
         CentringCase{"screen_left_of_the_primary", {400, 300}, {-1920, 0, 3840, 1080}, {-200, 390}},
         CentringCase{"larger_than_the_desktop", {800, 600}, {0, 0, 640, 480}, {0, 0}},
         CentringCase{"exactly_the_desktop", {640, 480}, {10, 20, 640, 480}, {10, 20}}),
+    testing::caseName);
+
+// The calendar hangs from the date box: 121 x 21 at (x, y), the calendar 250 x 180,
+// the screen 1024 x 768 less a panel of 40 at its bottom.
+struct PopupCase {
+    const char* name;
+    QRect anchor;
+    QPoint topLeft;
+};
+
+class PopupTest : public ::testing::TestWithParam<PopupCase> {};
+
+TEST_P(PopupTest, OpensWhollyOnTheScreen) {
+    const PopupCase& c = GetParam();
+    const QRect available(0, 0, 1024, 728);
+    const QSize popup(250, 180);
+    const QPoint at = popupPosition(c.anchor, popup, available);
+    EXPECT_EQ(at, c.topLeft);
+    EXPECT_TRUE(available.contains(QRect(at, popup)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, PopupTest,
+    ::testing::Values(PopupCase{"room_below", {421, 408, 121, 21}, {421, 429}},
+                      PopupCase{"just_room_below", {421, 527, 121, 21}, {421, 548}},
+                      PopupCase{"no_room_below_flips_above", {421, 528, 121, 21}, {421, 348}},
+                      PopupCase{"under_the_panel", {421, 700, 121, 21}, {421, 520}},
+                      PopupCase{"no_room_either_way", {421, 100, 121, 640}, {421, 548}},
+                      PopupCase{"right_edge", {950, 408, 121, 21}, {774, 429}},
+                      PopupCase{"left_edge", {-60, 408, 121, 21}, {0, 429}},
+                      PopupCase{"lower_right_corner", {1000, 700, 121, 21}, {774, 520}},
+                      PopupCase{"box_under_the_panel", {421, 740, 121, 21}, {421, 548}}),
     testing::caseName);
 
 TEST(Desktop, SpansEveryScreen) {

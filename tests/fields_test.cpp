@@ -187,8 +187,8 @@ TEST_P(LeftDateBoxTest, KeepsARealDayOrNoneAndGoesBackOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, LeftDateBoxTest,
                          ::testing::Values(LeftDateCase{"01/04/2024", "01/04/2024", false},
-                                           LeftDateCase{" 1/ 4/2024", " 1/ 4/2024",
-                                                        false}, // kept as typed
+                                           LeftDateCase{" 1/ 4/2024", "01/04/2024", false},
+                                           LeftDateCase{"2 /1 /2024", "02/01/2024", false},
                                            LeftDateCase{"29/02/2024", "29/02/2024", false},
                                            LeftDateCase{"  /  /    ", "  /  /    ", false},
                                            LeftDateCase{"31/02/2024", "15/03/2024", true},
@@ -197,6 +197,36 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeftDateBoxTest,
                                            LeftDateCase{"00/00/0000", "15/03/2024", true},
                                            LeftDateCase{"15/03/    ", "15/03/2024", true},
                                            LeftDateCase{"  /  /2024", "15/03/2024", true}));
+
+// A "/" typed at each place of the mask: where the caret goes and what the
+// box then holds.
+TEST(DateBox, ASeparatorAfterOneDigitCompletesItsField) {
+    const struct {
+        const char* text;
+        std::size_t caret;
+        std::size_t next;
+        const char* after;
+    } cases[] = {
+        {"20/01/2024", 1, 3, "02/01/2024"}, // over a shown day: the 0 shown is not kept
+        {"2 /  /    ", 1, 3, "02/  /    "}, // in the emptied box
+        {"02/11/2024", 4, 6, "02/01/2024"},
+        {"02/1 /    ", 4, 6, "02/01/    "},
+        {"15/03/2024", 2, 3, "15/03/2024"}, // a whole field: stepped over
+        {"15/03/2024", 5, 6, "15/03/2024"},
+        {"15/03/2024", 0, 0, "15/03/2024"}, // nothing typed in the field yet
+        {"15/03/2024", 3, 3, "15/03/2024"},
+        {"15/03/2024", 7, 7, "15/03/2024"}, // the year has no separator after it
+        {"15/03/2024", 10, 10, "15/03/2024"},
+        {"  /  /    ", 1, 1, "  /  /    "}, // no digit before the caret
+        {"abc", 1, 1, "abc"},               // not in the mask's form
+    };
+    for (const auto& c : cases) {
+        DateBox box;
+        box.setText(c.text);
+        EXPECT_EQ(box.typeSeparator(c.caret), c.next) << c.text << " at " << c.caret;
+        EXPECT_EQ(box.text(), c.after) << c.text << " at " << c.caret;
+    }
+}
 
 TEST(DateBox, GoesBackToTheDayLastKeptNotTheFirst) {
     DateBox box;
@@ -244,6 +274,37 @@ TEST(TextBox, LowerCaseBoxesLowerEveryLetter) {
     EXPECT_EQ(fields.user.text(), "oper");
     EXPECT_EQ(fields.password.text(), "senha ç");
     EXPECT_EQ(fields.host.text(), "DB.Example");
+}
+
+// Unicode's simple lower case: one character for one, whatever the script.
+TEST(TextBox, LowerCaseIsUnicodesForEveryScript) {
+    const struct {
+        const char* set;
+        const char* held;
+    } cases[] = {
+        {"ÇÃO_İ_ΣΑ_ДБ_ẞ_ǄŸ", "ção_i_σα_дб_ß_ǆÿ"}, // İ gives i, never the dotless ı
+        {"ǅ ǈ ǋ ǲ", "ǆ ǉ ǌ ǳ"},                   // the title-case pairs
+        {"ΌΣΟΣ ΆΈΉ Ϊ", "όσοσ άέή ϊ"},             // no final sigma: one for one
+        {"ЁЖЯ ЇЄҐ Ӂ", "ёжя їєґ ӂ"},
+        {"ԱԲ ႠႡ ᏣᏤ", "աբ ⴀⴁ ꮳꮴ"}, // Armenian, Georgian, Cherokee
+        {"ȺȾ", "ⱥⱦ"},                       // two bytes become three
+        {"\u2126\u212A\u212B", "ωkå"},      // the ohm, kelvin and angstrom signs
+        {"ＡＢ", "ａｂ"},                   // full width
+        {"\xF0\x90\x90\x80\xF0\x9E\xA4\x80", "\xF0\x90\x90\xA8\xF0\x9E\xA4\xA2"}, // Deseret, Adlam
+        {"ß ı ŉ ΐ 1_ä €", "ß ı ŉ ΐ 1_ä €"}, // lower case or no case already
+        {"A\xC3", "a\xC3"},                 // a cut sequence stays as it is
+        {"\xED\xA0\x80Z", "\xED\xA0\x80z"}, // so does an encoded surrogate
+        {"\xC0\xC1\xF5X", "\xC0\xC1\xF5x"}, // and bytes that begin no character
+    };
+    for (const auto& c : cases) {
+        WindowFields fields;
+        fields.password.setText(c.set);
+        EXPECT_EQ(fields.password.text(), c.held) << c.set;
+        fields.user.setText(c.set);
+        EXPECT_EQ(fields.user.text(), c.held) << c.set;
+        fields.banco.setText(c.set);
+        EXPECT_EQ(fields.banco.text(), c.set) << "only the user and password boxes lower";
+    }
 }
 
 TEST(TextBox, HoldsOneLine) {

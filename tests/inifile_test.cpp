@@ -161,8 +161,9 @@ TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
     try {
         writeKey(path, "HOST", "b");
         FAIL() << "no failure";
-    } catch (const Exception& e) {
+    } catch (const WriteFailure& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.reason(), "the file is write-protected");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
@@ -203,8 +204,9 @@ TEST(IniFile, AKeyThatCannotBeWrittenStopsTheWholeWrite) {
     try {
         IniFile(path).write("TAVREL", entries);
         FAIL() << "no failure";
-    } catch (const Exception& e) {
+    } catch (const WriteFailure& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.reason(), "a line break in the value of BANCO");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }

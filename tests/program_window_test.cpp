@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace tavrel {
 namespace {
 
@@ -31,14 +33,18 @@ constexpr int kCancelarY = 320 + 12;
 struct WindowCase {
     const char* name;
     std::function<void(TestDatabase&, SettingsLines&)> arrange;
-    int boxes;  // boxes the user answers with OK before the window shows
-    bool waits; // the window stays for the user, who clicks "Cancelar"
-    int status; // the exit status at the end
-    int rows;   // commission rows written
+    int boxes;                   // boxes the user answers with OK before the window shows
+    bool waits;                  // the window stays for the user, who clicks "Cancelar"
+    int status;                  // the exit status at the end
+    int rows;                    // commission rows written
+    bool writeProtected = false; // ERP.INI cannot be written: every close reports it
 };
 
 const WindowCase kCases[] = {
     {"complete_run", [](TestDatabase&, SettingsLines&) {}, 0, false, 0, 6},
+    // The run's own close cannot save: its box is answered and the program
+    // ends all the same, as it does without a display.
+    {"complete_run_write_protected", [](TestDatabase&, SettingsLines&) {}, 1, false, 6, 6, true},
     {"empty_host_then_cancelar", [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }, 0,
      true, 3, 0},
     {"settings_rejected_then_cancelar",
@@ -65,6 +71,9 @@ TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
     const std::string before = testing::settingsText(settings);
     InstalledProgram program(before);
     program.useDisplay(display.name());
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(program.settingsPath().c_str(), 0444), 0);
+    }
 
     program.process().start();
     ASSERT_TRUE(program.process().waitForStarted(kHangMs));
@@ -84,9 +93,13 @@ TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), c.status) << program.output();
     EXPECT_EQ(std::stoi(db.value("select count(*) from comissao_clie")), c.rows);
-    // Every close writes the fields back.
-    EXPECT_NE(testing::readFile(program.settingsPath()).find("\nUSUARIO=tavrel\n"),
-              std::string::npos);
+    if (c.writeProtected) {
+        EXPECT_EQ(testing::readFile(program.settingsPath()), before);
+    } else {
+        // Every close writes the fields back.
+        EXPECT_NE(testing::readFile(program.settingsPath()).find("\nUSUARIO=tavrel\n"),
+                  std::string::npos);
+    }
     // Nothing on standard output with a display: the summary is for schedulers.
     EXPECT_EQ(program.process().readAllStandardOutput().toStdString(), "");
 }

@@ -1,6 +1,7 @@
 // ERP.INI belongs to the ERP: a save that cannot be made must leave it whole,
 // and a save must keep what the ERP wrote meanwhile.
 #include "platform/exception.h"
+#include "platform/inifile.h"
 #include "settings/settings.h"
 #include "support/temp_dir.h"
 
@@ -48,12 +49,14 @@ private:
     bool mounted_ = false;
 };
 
-void expectSaveFails(WindowFields& fields, const std::string& path) {
+// The failure names the file and the system's reason.
+void expectSaveFails(WindowFields& fields, const std::string& path, const std::string& reason) {
     try {
         saveSettings(fields, path);
         FAIL() << "the save did not fail";
-    } catch (const Exception& e) {
+    } catch (const WriteFailure& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.reason(), reason);
     }
 }
 
@@ -64,17 +67,19 @@ TEST(SettingsFaults, AReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
     const std::string path = folder + "/ERP.INI";
     const Tmpfs tmpfs(folder, "size=1m");
     writeFile(path, kOriginal);
+    std::string reason = "Read-only file system";
     if (tmpfs.mounted()) {
         ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     } else if (::geteuid() != 0) {
         ::chmod(folder.c_str(), 0555);
+        reason = "Permission denied";
     } else {
         GTEST_SKIP() << "root without the right to mount: no way to make a folder read-only";
     }
     WindowFields fields;
     loadSettings(fields, path);
     fields.host.setText("new");
-    expectSaveFails(fields, path);
+    expectSaveFails(fields, path, reason);
     EXPECT_EQ(readFile(path), kOriginal);
 }
 
@@ -101,7 +106,7 @@ TEST(SettingsFaults, AFullDiskLeavesTheOldFileWhole) {
     WindowFields fields;
     loadSettings(fields, path);
     fields.host.setText("new");
-    expectSaveFails(fields, path);
+    expectSaveFails(fields, path, "No space left on device");
     EXPECT_EQ(readFile(path), big);
     // No temporary file is left behind beside it.
     int entries = 0;

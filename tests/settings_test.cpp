@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "platform/inifile.h"
 #include "settings/settings.h"
 #include "support/named_cases.h"
 #include "support/temp_dir.h"
@@ -247,13 +248,14 @@ TEST(Settings, ASaveThatFailsPartWayWritesNothing) {
     try {
         saveSettings(fields, path);
         FAIL() << "no failure";
-    } catch (const Exception& e) {
+    } catch (const WriteFailure& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.reason(), "a line break in the value of DATABASE");
     }
     EXPECT_EQ(readFile(path), before);
 }
 
-TEST(Settings, AFailedWriteNamesTheFile) {
+TEST(Settings, AFailedWriteNamesTheFileAndWhy) {
     const TempDir dir;
     const std::string path = dir.file("ERP.INI");
     writeFile(path, "[TAVREL]\nHOST=a\n");
@@ -264,8 +266,9 @@ TEST(Settings, AFailedWriteNamesTheFile) {
     try {
         saveSettings(fields, path);
         FAIL() << "no failure";
-    } catch (const Exception& e) {
+    } catch (const WriteFailure& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
+        EXPECT_EQ(e.reason(), "the file is write-protected");
     }
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }

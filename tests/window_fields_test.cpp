@@ -81,6 +81,30 @@ TEST(TextBoxes, ACapitalTypedInTheMiddleKeepsTheCaretWhereItWas) {
     EXPECT_EQ(user->cursorPosition(), 2);
 }
 
+// Types each character as a key of its own, whatever its script.
+void typeCharacters(QWidget* edit, const QString& typed) {
+    for (const QChar c : typed) {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+TEST(TextBoxes, CapitalsOfEveryScriptAreLoweredWhereTheCaretIs) {
+    WindowUnderTest window(settingsText({{"HOST", ""}}));
+    window.showAsTheProgramDoes();
+    auto* user = window.control<QLineEdit>("Edit1");
+    typeInto(user, QString());
+    typeCharacters(user, QStringLiteral("ÇÃO_İ_ΣΑ_ДБ_ẞ_ǄŸ"));
+    EXPECT_EQ(user->text(), QStringLiteral("ção_i_σα_дб_ß_ǆÿ"));
+    EXPECT_EQ(window.form().fields().user.text(), "ção_i_σα_дб_ß_ǆÿ");
+
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(user, Qt::Key_Left);
+    }
+    typeCharacters(user, QStringLiteral("ȺΣ"));
+    EXPECT_EQ(user->text(), QStringLiteral("ção_i_σα_дб_ⱥσß_ǆÿ"));
+    EXPECT_EQ(user->cursorPosition(), 14);
+}
+
 struct NumericCase {
     const char* name;
     const char* typed;
@@ -215,9 +239,10 @@ INSTANTIATE_TEST_SUITE_P(Window, DateBoxLoadTest,
 struct TypedDateCase {
     const char* name;
     const char* stored; // DATABASE in ERP.INI
-    const char* typed;  // digits typed into the emptied mask
+    const char* typed;  // typed into the emptied mask
     const char* left;   // the box's text once it is left
     const char* error;  // the error box, or nullptr
+    bool over = false;  // typed over the shown day instead, the caret at its start
 };
 
 class TypedDateTest : public ::testing::TestWithParam<TypedDateCase> {};
@@ -229,7 +254,13 @@ TEST_P(TypedDateTest, IsKeptOnlyWhenItNamesARealDayOrNone) {
     auto* edit = window.control<QLineEdit>("DateEdit1");
     const DateBox& model = window.form().fields().day;
 
-    typeInto(edit, QString::fromUtf8(c.typed));
+    if (c.over) {
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    } else {
+        typeInto(edit, QString::fromUtf8(c.typed));
+    }
     leave(edit);
 
     EXPECT_NE(QApplication::focusWidget(), edit);
@@ -275,7 +306,17 @@ INSTANTIATE_TEST_SUITE_P(
         TypedDateCase{"backToTheEmptyBox", "", "31022024", "  /  /    ",
                       "'31/02/2024' is not a valid date"},
         TypedDateCase{"partialBackToTheEmptyBox", "", "1503", "  /  /    ",
-                      "'15/03/    ' is not a valid date"}),
+                      "'15/03/    ' is not a valid date"},
+        // A "/" after one digit completes its field, over a day or in the empty box.
+        TypedDateCase{"separatorsOverADay", "10/01/2024", "2/1/2024", "02/01/2024", nullptr, true},
+        TypedDateCase{"separatorsOverAnotherDay", "15/03/2024", "1/2/2024", "01/02/2024", nullptr,
+                      true},
+        TypedDateCase{"separatorsInTheEmptyBox", "10/01/2024", "2/1/2024", "02/01/2024", nullptr},
+        TypedDateCase{"separatorAfterTwoDigits", "", "12/1/2024", "12/01/2024", nullptr},
+        TypedDateCase{"separatorsImpossibleDay", "10/01/2024", "31/2/2024", "10/01/2024",
+                      "'31/02/2024' is not a valid date", true},
+        TypedDateCase{"separatorsShortYear", "", "2/1/24", "  /  /    ",
+                      "'02/01/24  ' is not a valid date"}),
     testing::caseName);
 
 TEST(DateBox, TheDayPickedInTheCalendarIsKeptWhenTheBoxIsLeft) {

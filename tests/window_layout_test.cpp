@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -314,6 +316,55 @@ TEST(Window, AtStartTheFocusIsOnCancelarAndShowsItsMark) {
     const QImage focused = cancelar->grab().toImage();
     window.control<QWidget>("Button2")->setFocus(Qt::OtherFocusReason);
     EXPECT_NE(focused, cancelar->grab().toImage());
+}
+
+// The rows (or columns) of the button, from its edge to a quarter of its
+// height (or width), in which the focused button has a dark pixel that the
+// unfocused one has not: the lines of a dotted mark, looked for on six
+// neighbouring pixels, since dotted lines skip one or two pixels in turn.
+int markLines(const QImage& focused, const QImage& unfocused, bool rows) {
+    const auto dark = [](QRgb pixel) {
+        return qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+    };
+    const int across = rows ? focused.width() / 6 : focused.height() / 2;
+    const int depth = rows ? focused.height() / 4 : focused.width() / 4;
+    int lines = 0;
+    for (int d = 0; d < depth; ++d) {
+        bool marked = false;
+        for (int a = across; a < across + 6; ++a) {
+            const int x = rows ? a : d;
+            const int y = rows ? d : a;
+            marked = marked || (dark(focused.pixel(x, y)) && !dark(unfocused.pixel(x, y)));
+        }
+        lines += marked ? 1 : 0;
+    }
+    return lines;
+}
+
+// Every style Qt offers here draws the button's mark once: one dotted line
+// along its top and one along its left, not two a pixel apart.
+TEST(Window, TheButtonsFocusMarkIsDrawnOnceInEveryStyle) {
+    const QString before = QApplication::style()->name();
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_FALSE(styles.isEmpty());
+    for (const QString& style : styles) {
+        SCOPED_TRACE(style.toStdString());
+        QApplication::setStyle(style);
+        ASSERT_EQ(QApplication::style()->name().toLower(), style.toLower());
+        WindowUnderTest window(settingsText({{"HOST", ""}}));
+        window.showAsTheProgramDoes();
+        auto* cancelar = window.control<QPushButton>("Button1");
+        // By the keyboard, so that a style that marks only then marks too.
+        window.control<QWidget>("tipomovimento")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), cancelar);
+        const QImage focused = cancelar->grab().toImage();
+        window.control<QWidget>("Button2")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = cancelar->grab().toImage();
+        EXPECT_EQ(markLines(focused, unfocused, true), 1);
+        EXPECT_EQ(markLines(focused, unfocused, false), 1);
+    }
+    QApplication::setStyle(before);
 }
 
 // The control looks different with the focus than without it, whichever way

@@ -11,7 +11,13 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrel {
 namespace {
@@ -199,15 +205,84 @@ void PrintTo(Action action, std::ostream* os) {
     *os << nameOf(action);
 }
 
-class WriteProtectedTest : public ::testing::TestWithParam<Action> {};
+// What keeps ERP.INI from being written: the file's own protection, or a
+// folder that takes no new file (the save writes a new file beside the old).
+enum class Protect { File, Folder };
 
-TEST_P(WriteProtectedTest, ShowsTheErrorBoxAndKeepsTheWindowOpen) {
+std::string nameOf(Protect what) {
+    return what == Protect::File ? "File" : "Folder";
+}
+void PrintTo(Protect what, std::ostream* os) {
+    *os << nameOf(what);
+}
+
+// The folder of the window's ERP.INI made read-only for as long as it lives:
+// bound read-only onto itself in a mount namespace of this test process, or,
+// for a user without that right, by its permissions.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+        static const bool privateNamespace =
+            ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (privateNamespace &&
+            ::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+            bound_ = true;
+            protected_ = ::mount(nullptr, folder_.c_str(), nullptr,
+                                 MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            reason_ = "Read-only file system";
+        } else if (::geteuid() != 0) {
+            protected_ = ::chmod(folder_.c_str(), 0555) == 0;
+            reason_ = "Permission denied";
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (bound_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        } else if (protected_) {
+            ::chmod(folder_.c_str(), 0755);
+        }
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool isProtected() const { return protected_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string folder_;
+    bool bound_ = false;
+    bool protected_ = false;
+    std::string reason_;
+};
+
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+class WriteProtectedTest : public ::testing::TestWithParam<std::tuple<Protect, Action>> {};
+
+// "Salvar" reports the failure and the window stays; every close reports it
+// and ends the window all the same. The box names the file, and at a close
+// the reason.
+TEST_P(WriteProtectedTest, TheFailureIsReportedAndOnlySalvarKeepsTheWindow) {
+    const auto [what, action] = GetParam();
     WindowUnderTest window(kSettings);
-    ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0444), 0);
+    std::optional<ReadOnlyFolder> folder;
+    std::string reason = "the file is write-protected";
+    if (what == Protect::File) {
+        ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0444), 0);
+    } else {
+        folder.emplace(folderOf(window.settingsPath()));
+        if (!folder->isProtected()) {
+            GTEST_SKIP() << "root without the right to mount: no way to make a folder read-only";
+        }
+        reason = folder->reason();
+    }
     window.showAsTheProgramDoes();
     typeInto(window.control<QLineEdit>("host"), QStringLiteral("outro"));
 
-    switch (GetParam()) {
+    switch (action) {
     case Action::Salvar:
         click(window, "Button2");
         break;
@@ -219,23 +294,25 @@ TEST_P(WriteProtectedTest, ShowsTheErrorBoxAndKeepsTheWindowOpen) {
         break;
     }
 
+    // "Salvar" says what it always said; a close, the last word, adds the reason.
+    const std::string unable = "Unable to write to " + window.settingsPath();
     EXPECT_EQ(window.boxes().errors,
-              std::vector<std::string>{"Unable to write to " + window.settingsPath()});
+              std::vector<std::string>{action == Action::Salvar ? unable : unable + ": " + reason});
     EXPECT_EQ(window.settingsFile(), kSettings);
-    EXPECT_TRUE(window.form().isVisible());
-    EXPECT_FALSE(window.form().endRequested());
+    const bool closes = action != Action::Salvar;
+    EXPECT_EQ(window.form().isVisible(), !closes);
+    EXPECT_EQ(window.form().endRequested(), closes);
     EXPECT_EQ(window.form().fields().host.text(), "outro"); // the fields stay as they were
-
-    // Once the file can be written again, the window closes as usual.
-    ASSERT_EQ(::chmod(window.settingsPath().c_str(), 0644), 0);
-    closeBy(window, CloseBy::Cancelar);
-    EXPECT_TRUE(window.form().endRequested());
-    EXPECT_EQ(stored(window, "HOST"), "outro");
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WriteProtectedTest,
-                         ::testing::Values(Action::Salvar, Action::Cancelar, Action::CloseBox),
-                         [](const auto& info) { return nameOf(info.param); });
+                         ::testing::Combine(::testing::Values(Protect::File, Protect::Folder),
+                                            ::testing::Values(Action::Salvar, Action::Cancelar,
+                                                              Action::CloseBox)),
+                         [](const auto& info) {
+                             return nameOf(std::get<0>(info.param)) + "_" +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 TEST(Creation, WithoutASettingsFileTheWindowShowsTheDefaultsAndCloseCreatesTheFile) {
     WindowUnderTest window(std::nullopt);

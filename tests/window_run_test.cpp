@@ -79,7 +79,8 @@ const RunCase kRunCases[] = {
     {.name = "settings_write_protected",
      .arrange = [](TestDatabase&, SettingsLines&) {},
      .writeProtected = true,
-     .errorContains = "Unable to write to ",
+     .errorContains = "/ERP.INI: the file is write-protected",
+     .ends = true, // the close that cannot save still ends the program
      .rowsWritten = true,
      .connected = true},
 };
@@ -119,7 +120,7 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     } else {
         EXPECT_TRUE(commissionRows(database).empty());
     }
-    if (c.ends) {
+    if (c.ends && !c.writeProtected) {
         // Closed at the end of the run: the fields were written back.
         const IniFile ini(window.settingsPath());
         EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
