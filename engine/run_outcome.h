@@ -2,6 +2,8 @@
 // it. The program's exit status and summary line are drawn from it.
 #pragma once
 
+#include "platform/datetime.h"
+
 #include <optional>
 #include <string>
 
@@ -35,6 +37,9 @@ struct RunOutcome {
     RunStage stage = RunStage::NotStarted;
     RunCounters counters;
     std::optional<RunFailure> failure; // with NoConnection, and with a run stopped when Connected
+    // The server's date when a run that walks a month selected its orders: the
+    // month walked is that date's (or the one before), whatever the local clock says.
+    std::optional<DateTime> serverDate;
 };
 
 // The failure being handled; call it from inside a catch block.

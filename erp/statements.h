@@ -26,8 +26,15 @@ constexpr bool isYes(std::string_view flag) {
 // The order statement: the closed orders of one day or of the server's
 // current month, optionally of one movement type, by ascending order code.
 std::string orderMonthFilter();
+// The month before the server's current one (the run asked for it on its
+// command line), for a run just after a month's end that completes its last day.
+std::string orderPreviousMonthFilter();
 std::string orderDayFilter(DateTime day);
 std::string orderStatement(std::string_view filter, int movementType);
+
+// The server's date, which the month filters go by: read once after the order
+// statement so that the run can name the month it walked.
+std::string serverDateStatement();
 
 // The commission levels in ascending order.
 std::string levelsStatement();
