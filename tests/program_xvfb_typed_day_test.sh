@@ -51,9 +51,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# Each wait below is for a state, bounded by a minute however busy the machine.
 # Waits until a window of that exact name is mapped and prints its id.
 window_named() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     local id
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
@@ -62,10 +63,31 @@ window_named() {
   return 1
 }
 
+# Gives a window the keyboard and waits until it has it: with no window manager
+# the program may move the focus itself while it maps a window, and xdotool's
+# own --sync waits without a bound.
+focus_window() {
+  for i in $(seq 0 1199); do
+    [ $((i % 20)) = 0 ] && xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "window $1 never took the keyboard"
+}
+
+# Waits until no window of that exact name is mapped.
+no_window_named() {
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 QT_QPA_PLATFORM=xcb "$work/tavrel" >"$work/tavrel.log" 2>&1 &
 program_pid=$!
 window=$(window_named "Tavrel MMN") || fail "the window did not come"
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 
 # No window manager: the window's client area is the window, so the date box
 # (116, 200, 121 x 21) is clicked at its own place. Move and click in one call.
@@ -80,18 +102,14 @@ if [ -n "$picture" ]; then
   sleep 0.5 # let the box paint itself
   xwd -display "$DISPLAY" -silent -id "$box" | xwdtopnm 2>/dev/null | pnmtopng >"$picture"
 fi
-xdotool windowfocus --sync "$box"
+focus_window "$box"
 xdotool key Return
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "the error box stayed"
+no_window_named "Tavrel " || fail "the error box stayed"
 
 # "Cancelar" (168, 320, 75 x 25) stores the fields and ends the program.
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 xdotool mousemove --window "$window" 205 332 click 1
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -65,13 +65,48 @@ std::string VirtualDisplay::waitForWindow(const std::string& titlePattern) {
     return "";
 }
 
+// No window manager: the focus moves when asked, but the program may ask for
+// it too while it maps the window, so it is asked until it stays. xdotool's
+// own --sync waits without a bound.
+void VirtualDisplay::focus(const std::string& window) {
+    for (int waited = 0; waited < kWaitMs; waited += 50) {
+        if (waited % 1000 == 0) {
+            xdotool({QStringLiteral("windowfocus"), QString::fromStdString(window)});
+        }
+        const std::string focused = xdotool({QStringLiteral("getwindowfocus")});
+        if (focused.substr(0, focused.find('\n')) == window) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("window " + window + " never took the keyboard");
+}
+
+void VirtualDisplay::waitUntilGone(const std::string& titlePattern, const std::string& window) {
+    for (int waited = 0; waited < kWaitMs; waited += 50) {
+        const std::string found =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QString::fromStdString(titlePattern)});
+        if (window.empty() ? found.empty()
+                           : ("\n" + found).find("\n" + window + "\n") == std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("a window named " + titlePattern + " stayed");
+}
+
 void VirtualDisplay::pressReturn(const std::string& window) {
-    xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(window)});
+    const std::string title =
+        xdotool({QStringLiteral("getwindowname"), QString::fromStdString(window)});
+    focus(window);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    waitUntilGone("^" + title.substr(0, title.find('\n')) + "$", window);
 }
 
 void VirtualDisplay::click(const std::string& window, int x, int y) {
+    waitUntilGone("^Tavrel $", ""); // a message box holds the clicks of the window under it
+    focus(window);
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
              QString::fromStdString(window), QString::number(x), QString::number(y),
              QStringLiteral("click"), QStringLiteral("1")});
