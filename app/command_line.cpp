@@ -31,7 +31,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     line.action = optionAction(first);
     if (line.action == CommandLine::Action::Usage) {
         // "--" ends no option list here: the program takes no file names after it.
-        line.unexpected = looksLikeOption(first) ? std::string() : first;
+        line.unknownOption = looksLikeOption(first);
+        line.unexpected = first;
         return line;
     }
     if (arguments.size() > 1) {

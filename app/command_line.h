@@ -16,8 +16,9 @@ struct CommandLine {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
     bool previousMonth = false; // with Run
-    // With Usage: the argument that was not expected, or empty when the first
-    // argument is an option nobody knows (the parser of the help names it).
+    // With Usage: the first argument is an option nobody knows (the parser of
+    // the help names it in its words), or the argument that was not expected.
+    bool unknownOption = false;
     std::string unexpected;
 };
 

@@ -63,10 +63,13 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
         return static_cast<int>(tavrel::ExitStatus::Complete);
     }
     // An option nobody knows is named by the parser, in its words.
-    const QString why = !line.unexpected.empty() || parser.parse(QCoreApplication::arguments())
-                            ? QStringLiteral("unexpected argument: ") +
-                                  QString::fromLocal8Bit(line.unexpected.c_str())
-                            : parser.errorText();
+    // An empty argument is shown as one, not as nothing.
+    const QString unexpected = line.unexpected.empty()
+                                   ? QStringLiteral("''")
+                                   : QString::fromLocal8Bit(line.unexpected.c_str());
+    const QString why = line.unknownOption && !parser.parse(QCoreApplication::arguments())
+                            ? parser.errorText()
+                            : QStringLiteral("unexpected argument: ") + unexpected;
     std::fprintf(stderr, "%s: %s\n%s: try '--help'\n", tavrel::kProgramName,
                  why.toLocal8Bit().constData(), tavrel::kProgramName);
     return static_cast<int>(tavrel::ExitStatus::Usage);

@@ -9,7 +9,7 @@ namespace tavrel {
 namespace {
 
 std::string monthText(int month, int year) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d/%04d", month, year);
     return text;
 }
@@ -25,7 +25,7 @@ std::string periodText(const RunSettings& settings, const RunOutcome& outcome) {
     }
     if (settings.day) {
         const CivilDate date = decodeDate(*settings.day);
-        char text[16];
+        char text[32];
         std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day, date.month, date.year);
         return std::string("day ") + text;
     }

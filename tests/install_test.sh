@@ -61,11 +61,10 @@ string_value() {
   python3 -c 'import sys,re; v=sys.argv[1]; print(re.sub(r"\\(.)", lambda m: {"s":" ","n":"\n","t":"\t","r":"\r"}.get(m.group(1), m.group(1)), v), end="")' "$1"
 }
 
-check_prefix() {
-  local prefix=$1 status=0 entry icon exec_line path_line
-  cmake --install "$build" --prefix "$prefix" >/dev/null
-  printf '[TAVREL]\r\nHOST=\r\nUSUARIO=OPER\r\n' >"$prefix/ERP.INI"
-  entry="$prefix/share/applications/tavrel.desktop"
+# The entry as it names the program in PREFIX: valid, and read back to the
+# very path; the icon's path too.
+check_entry() {
+  local prefix=$1 entry=$2 exec_line path_line icon
   [ -f "$entry" ] || fail "no menu entry for prefix [$prefix]"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$entry" >"$dir/validate" 2>&1 ||
@@ -77,7 +76,17 @@ check_prefix() {
   path_line=$(sed -n 's/^Path=//p' "$entry")
   [ "$(string_value "$path_line")" = "$prefix" ] || fail "Path=$path_line is not [$prefix]"
   icon=$(string_value "$(sed -n 's/^Icon=//p' "$entry")")
-  [ -s "$icon" ] || fail "no icon at [$icon]"
+  [ "$icon" = "$prefix/share/icons/hicolor/scalable/apps/tavrel.svg" ] || fail "Icon names [$icon]"
+}
+
+check_prefix() {
+  local prefix=$1 status=0 entry exec_line
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  printf '[TAVREL]\r\nHOST=\r\nUSUARIO=OPER\r\n' >"$prefix/ERP.INI"
+  entry="$prefix/share/applications/tavrel.desktop"
+  check_entry "$prefix" "$entry"
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  [ -s "$(string_value "$(sed -n 's/^Icon=//p' "$entry")")" ] || fail "no icon installed"
   # The program the entry names, started as a scheduler would.
   status=0
   env -i PATH=/usr/bin:/bin "$(exec_arguments "$exec_line")" >"$dir/out" 2>"$dir/err" || status=$?
@@ -88,6 +97,14 @@ check_prefix() {
 }
 
 check_prefix "$dir/ERP da loja"
-check_prefix "$dir/erp \$HOME \"aspas\" 'um' \`x\` 100% c:\\erp;a&b"
-check_prefix "$dir/\\\\servidor\\erp\\\\"
+check_prefix "$dir/erp \$HOME \"aspas\" 'um' \`x\` 100% a&b #1 (2) <3> | ~"
+# cmake --install itself cannot install into a folder whose name holds a
+# backslash or a semicolon (it reads them as separators), so for those the
+# entry alone is written, by the same script the install runs.
+for prefix in "$dir/\\\\servidor\\erp\\\\" "$dir/erp;1 \\\$x\\\"" "$dir/tab	e linha"; do
+  cmake -DTAVREL_DIR="$prefix" -DTAVREL_ICON="$prefix/share/icons/hicolor/scalable/apps/tavrel.svg" \
+    -DTAVREL_TEMPLATE="$here/../app/install/tavrel.desktop.in" -DTAVREL_ENTRY="$dir/entry.desktop" \
+    -P "$here/../app/install/desktop_entry.cmake" >/dev/null
+  check_entry "$prefix" "$dir/entry.desktop"
+done
 echo "install_test: ok"

@@ -311,7 +311,7 @@ const CommandLineCase kCommandLines[] = {
      2,
      "",
      "tavrel: unexpected argument: --previous-month\\ntavrel: try '--help'\\n"},
-    {"empty_argument", {""}, 2, "", "tavrel: unexpected argument: \\ntavrel: try '--help'\\n"},
+    {"empty_argument", {""}, 2, "", "tavrel: unexpected argument: ''\\ntavrel: try '--help'\\n"},
     {"unknown_short_option",
      {"-x"},
      2,
