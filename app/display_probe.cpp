@@ -9,7 +9,9 @@
 #include <dlfcn.h>
 #endif
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace tavrel {
 namespace {
@@ -48,11 +50,22 @@ bool xServerAnswers() {
     if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
         return false;
     }
-    // xcb_connect never returns null: an error is a connection object too.
-    void* connection = connect(nullptr, nullptr);
-    const bool answers = hasError(connection) == 0;
-    disconnect(connection);
-    return answers;
+    // A busy X server refuses a connection now and then (many clients that
+    // come and go at once, as a desktop's or a test's tools); no server there
+    // refuses every one. So a refusal is tried again, for a second at most.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // xcb_connect never returns null: an error is a connection object too.
+        void* connection = connect(nullptr, nullptr);
+        const bool answers = hasError(connection) == 0;
+        disconnect(connection);
+        if (answers) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool waylandPluginInstalled() {
@@ -92,7 +105,9 @@ bool waylandCompositorAnswers() {
 }
 
 // The platforms Qt tries, in its order: QT_QPA_PLATFORM when set, otherwise
-// its default, which a Wayland session outside GNOME turns to Wayland.
+// its default, which a Wayland session outside GNOME turns to Wayland. X is
+// tried after Wayland too: a desktop that either can show is never taken
+// for none (at worst Qt fails on it as it did before).
 QStringList platformsQtTries() {
     const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!named.isEmpty()) {
@@ -102,7 +117,7 @@ QStringList platformsQtTries() {
     const QString desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower() +
                              qEnvironmentVariable("XDG_SESSION_DESKTOP").toLower();
     if (session == QLatin1String("wayland") && !desktops.contains(QLatin1String("gnome"))) {
-        return {QStringLiteral("wayland")};
+        return {QStringLiteral("wayland"), QStringLiteral("xcb")};
     }
     return {QStringLiteral("xcb")};
 }

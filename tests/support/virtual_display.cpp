@@ -10,6 +10,12 @@ namespace tavrel::testing {
 namespace {
 
 constexpr int kWaitMs = 60'000;
+// One step of a test (a window to come, the focus, a box to go): the steps of
+// one test together stay within its CTest timeout of two minutes.
+constexpr std::chrono::seconds kStepWait{25};
+// Each look is an X client that comes and goes; a busy X server refuses some
+// when they come too fast, the program's among them.
+constexpr std::chrono::milliseconds kPoll{150};
 
 } // namespace
 
@@ -40,60 +46,79 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+// A refused connection is no answer: "nothing found" read from it would let a
+// wait for a box to go end while the box is still up. So it is tried again.
 std::string VirtualDisplay::xdotool(const QStringList& arguments) {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(kWaitMs)) {
-        throw std::runtime_error("xdotool did not answer (scripts/install-deps installs it)");
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    for (;;) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(kWaitMs)) {
+            throw std::runtime_error("xdotool did not answer (scripts/install-deps installs it)");
+        }
+        const QByteArray errors = tool.readAllStandardError();
+        if (!errors.contains("Can't open display")) {
+            return tool.readAllStandardOutput().toStdString();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("xdotool could not open " + name_);
+        }
+        std::this_thread::sleep_for(kPoll);
     }
-    return tool.readAllStandardOutput().toStdString();
 }
 
 std::string VirtualDisplay::waitForWindow(const std::string& titlePattern) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         const std::string found =
             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), QString::fromStdString(titlePattern)});
         if (!found.empty()) {
             return found.substr(0, found.find('\n'));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPoll);
     }
     return "";
 }
 
 // No window manager: the focus moves when asked, but the program may ask for
 // it too while it maps the window, so it is asked until it stays. xdotool's
-// own --sync waits without a bound.
+// own --sync waits without a bound. The bounds are on the clock: on a busy
+// machine each xdotool call takes its time too.
 void VirtualDisplay::focus(const std::string& window) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-        if (waited % 1000 == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    std::string focused;
+    for (int tries = 0; std::chrono::steady_clock::now() < deadline; ++tries) {
+        if (tries % 7 == 0) {
             xdotool({QStringLiteral("windowfocus"), QString::fromStdString(window)});
         }
-        const std::string focused = xdotool({QStringLiteral("getwindowfocus")});
-        if (focused.substr(0, focused.find('\n')) == window) {
+        focused = xdotool({QStringLiteral("getwindowfocus")});
+        focused = focused.substr(0, focused.find('\n'));
+        if (focused == window) {
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPoll);
     }
-    throw std::runtime_error("window " + window + " never took the keyboard");
+    throw std::runtime_error("window " + window + " never took the keyboard (it stayed with " +
+                             focused + ")");
 }
 
 void VirtualDisplay::waitUntilGone(const std::string& titlePattern, const std::string& window) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-        const std::string found =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"), QString::fromStdString(titlePattern)});
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    std::string found;
+    while (std::chrono::steady_clock::now() < deadline) {
+        found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QString::fromStdString(titlePattern)});
         if (window.empty() ? found.empty()
                            : ("\n" + found).find("\n" + window + "\n") == std::string::npos) {
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPoll);
     }
-    throw std::runtime_error("a window named " + titlePattern + " stayed");
+    throw std::runtime_error("a window named " + titlePattern + " stayed: " + found);
 }
 
 void VirtualDisplay::pressReturn(const std::string& window) {

@@ -18,7 +18,7 @@ public:
     const std::string& name() const { return name_; } // ":N"
 
     // The id of the visible window whose title matches the pattern (xdotool's
-    // regular expression), once it is shown; "" when none comes within a minute.
+    // regular expression), once it is shown; "" when none comes in time.
     std::string waitForWindow(const std::string& titlePattern);
     // Gives the window the keyboard, waits until it has it and presses
     // Return (OK on a message box), then waits until the window is gone, so
@@ -30,8 +30,8 @@ public:
 
 private:
     std::string xdotool(const QStringList& arguments);
-    // Each fails the step with an exception when the state has not come
-    // within a minute, however busy the machine.
+    // Each fails the step with an exception that names what it saw when the
+    // state has not come in time, however busy the machine.
     void focus(const std::string& window);
     void waitUntilGone(const std::string& titlePattern, const std::string& window);
 
