@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace tavrel {
 namespace {
@@ -34,24 +35,46 @@ template <typename Function> Function symbol(const Library& library, const char*
     return reinterpret_cast<Function>(dlsym(library.get(), name));
 }
 
+// An X connection the probe keeps open until the program ends: an X server
+// with no client left resets itself (Xvfb, a bare Xorg do by default) and drops
+// whoever connects meanwhile, which would be Qt's own connection a moment later,
+// and Qt aborts on it.
+class HeldXConnection {
+public:
+    using Disconnect = void (*)(void*);
+    HeldXConnection(Library library, void* connection, Disconnect disconnect)
+        : library_(std::move(library)), connection_(connection), disconnect_(disconnect) {}
+    ~HeldXConnection() { disconnect_(connection_); }
+    HeldXConnection(const HeldXConnection&) = delete;
+    HeldXConnection& operator=(const HeldXConnection&) = delete;
+
+private:
+    Library library_; // declared first: unloaded after the connection is closed
+    void* connection_;
+    Disconnect disconnect_;
+};
+
+std::unique_ptr<HeldXConnection>& heldXConnection() {
+    static std::unique_ptr<HeldXConnection> held;
+    return held;
+}
+
 // The whole connection set-up, authorisation included, as Qt's xcb plugin
 // makes it; nothing is drawn.
 bool xServerAnswers() {
-    const Library xcb = loadLibrary("libxcb.so.1");
+    Library xcb = loadLibrary("libxcb.so.1");
     if (!xcb) {
         return false;
     }
     using Connect = void* (*)(const char*, int*);
     using HasError = int (*)(void*);
-    using Disconnect = void (*)(void*);
     const auto connect = symbol<Connect>(xcb, "xcb_connect");
     const auto hasError = symbol<HasError>(xcb, "xcb_connection_has_error");
-    const auto disconnect = symbol<Disconnect>(xcb, "xcb_disconnect");
+    const auto disconnect = symbol<HeldXConnection::Disconnect>(xcb, "xcb_disconnect");
     if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
         return false;
     }
-    // A busy X server refuses a connection now and then (many clients that
-    // come and go at once, as a desktop's or a test's tools); no server there
+    // A server that is resetting drops a connection at once; no server there
     // refuses every one. So a refusal is tried again, for a second at most.
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0) {
@@ -59,11 +82,12 @@ bool xServerAnswers() {
         }
         // xcb_connect never returns null: an error is a connection object too.
         void* connection = connect(nullptr, nullptr);
-        const bool answers = hasError(connection) == 0;
-        disconnect(connection);
-        if (answers) {
+        if (hasError(connection) == 0) {
+            heldXConnection() =
+                std::make_unique<HeldXConnection>(std::move(xcb), connection, disconnect);
             return true;
         }
+        disconnect(connection);
     }
     return false;
 }

@@ -42,7 +42,9 @@ DATABASE=15/03/2024
 TIPOMOVIMENTO=0
 INI
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: otherwise the server resets whenever its last client leaves (each
+# xdotool below) and drops whoever connects meanwhile, the program among them.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$work/display" ] && break
@@ -51,8 +53,8 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# xdotool, tried again while the X server refuses the connection: "nothing
-# found" read from a refused connection would end a wait for a box to go.
+# xdotool, tried again if the X server refuses the connection: "nothing found"
+# read from a refused connection would end a wait for a box to go.
 xdo() {
   local out status
   for _ in $(seq 1 100); do
@@ -68,8 +70,7 @@ xdo() {
 }
 
 # Each wait below is for a state, bounded by a minute however busy the machine.
-# Each look is an X client that comes and goes, so they come at a calm pace: a
-# busy X server refuses some clients when they come too fast.
+# Each look is an X client that comes and goes; no need to hurry them.
 # Waits until a window of that exact name is mapped and prints its id.
 window_named() {
   for _ in $(seq 1 400); do

@@ -13,18 +13,20 @@ constexpr int kWaitMs = 60'000;
 // One step of a test (a window to come, the focus, a box to go): the steps of
 // one test together stay within its CTest timeout of two minutes.
 constexpr std::chrono::seconds kStepWait{25};
-// Each look is an X client that comes and goes; a busy X server refuses some
-// when they come too fast, the program's among them.
+// Each look is an X client that comes and goes; no need to hurry them.
 constexpr std::chrono::milliseconds kPoll{150};
 
 } // namespace
 
 VirtualDisplay::VirtualDisplay() {
     // -displayfd: Xvfb picks a free number and writes it once it accepts clients.
+    // -noreset: otherwise the server resets whenever its last client leaves (each
+    // look through xdotool) and drops whoever connects meanwhile, the program
+    // among them.
     server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(kWaitMs)) {
         throw std::runtime_error("Xvfb did not start (scripts/install-deps installs it)");
     }
