@@ -236,7 +236,9 @@ void TForm_Tavrel::FormShow() {
     if (settingsRejected_) {
         return;
     }
-    run_.emplace(runSettingsFrom(fields_), *this, fields_.progress);
+    RunSettings settings = runSettingsFrom(fields_);
+    settings.previousMonth = previousMonth_;
+    run_.emplace(std::move(settings), *this, fields_.progress);
     outcome_ = run_->ProcessOrders();
     reportRunFailure(outcome_, boxes_);
     if (outcome_.stage == RunStage::Completed) {

@@ -51,6 +51,9 @@ public:
     // goes; none when it started none.
     const CommissionRun* run() const { return run_ ? &*run_ : nullptr; }
     const std::string& settingsPath() const { return settingsPath_; }
+    // Asked for on the command line before the window is shown: the run walks
+    // the month before the server's current one.
+    void setPreviousMonth(bool previousMonth) { previousMonth_ = previousMonth; }
 
     // What the commission run needs from its window.
     void ShowMessage(const std::string& text) override;
@@ -91,6 +94,7 @@ private:
     std::optional<CommissionRun> run_;
     RunOutcome outcome_;
     bool settingsRejected_ = false;
+    bool previousMonth_ = false;
     bool endRequested_ = false;
 
     // The controls used after they are placed, by their role; their Qt

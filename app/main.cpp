@@ -5,10 +5,12 @@
 // the settings are saved at the run's end as a close would, and a summary
 // line goes to standard output. The exit status tells how the run ended.
 #include "app/application_title.h"
+#include "app/command_line.h"
 #include "app/form_tavrel.h"
 #include "app/message_boxes.h"
 #include "app/no_display.h"
 #include "app/run_report.h"
+#include "app/run_scope.h"
 #include "app/unattended_run.h"
 #include "settings/settings.h"
 
@@ -18,12 +20,22 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 // --help and --version, which print and end before the settings are read;
-// anything else on the command line is a usage error.
-int answerCommandLine(int argc, char* argv[]) {
+// --previous-month alone runs; anything else on the command line is a usage
+// error. Returns the status to end with, or nothing for a run.
+std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth) {
+    const tavrel::CommandLine line =
+        tavrel::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.action == tavrel::CommandLine::Action::Run) {
+        previousMonth = line.previousMonth;
+        return std::nullopt;
+    }
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QLatin1String(tavrel::kProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
@@ -37,19 +49,27 @@ int answerCommandLine(int argc, char* argv[]) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help and ends."));
     parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
-    const bool parsed = parser.parse(QCoreApplication::arguments());
-    if (parsed && parser.isSet(help)) {
+    parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QString::fromLatin1(tavrel::kPreviousMonthOption + 2),
+        QStringLiteral("Walks the closed orders of the month before the server's current one, "
+                       "whatever day ERP.INI names; for a run just after a month's end.")));
+    if (line.action == tavrel::CommandLine::Action::Help) {
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return static_cast<int>(tavrel::ExitStatus::Complete);
     }
-    if (parsed && parser.isSet(version)) {
+    if (line.action == tavrel::CommandLine::Action::Version) {
         std::printf("%s %s\n", tavrel::kProgramName, TAVREL_VERSION);
         return static_cast<int>(tavrel::ExitStatus::Complete);
     }
-    const QString why = parsed ? QStringLiteral("unexpected argument: ") +
-                                     parser.positionalArguments().join(QLatin1Char(' '))
-                               : parser.errorText();
+    // An option nobody knows is named by the parser, in its words.
+    // An empty argument is shown as one, not as nothing.
+    const QString unexpected = line.unexpected.empty()
+                                   ? QStringLiteral("''")
+                                   : QString::fromLocal8Bit(line.unexpected.c_str());
+    const QString why = line.unknownOption && !parser.parse(QCoreApplication::arguments())
+                            ? parser.errorText()
+                            : QStringLiteral("unexpected argument: ") + unexpected;
     std::fprintf(stderr, "%s: %s\n%s: try '--help'\n", tavrel::kProgramName,
                  why.toLocal8Bit().constData(), tavrel::kProgramName);
     return static_cast<int>(tavrel::ExitStatus::Usage);
@@ -64,14 +84,16 @@ void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 // Nobody can answer a box: the run without a window, and its summary line.
-int runUnattended(std::chrono::steady_clock::time_point started) {
+int runUnattended(std::chrono::steady_clock::time_point started, bool previousMonth) {
     tavrel::StandardErrorBoxes standardError;
     tavrel::CountingMessageBoxes boxes(standardError);
-    tavrel::UnattendedRun program(tavrel::settingsFilePath(), boxes);
+    const std::string settingsFile = tavrel::settingsFilePath();
+    tavrel::UnattendedRun program(settingsFile, boxes, previousMonth);
     const tavrel::RunOutcome outcome = program.start();
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
-    std::printf("%s\n", tavrel::summaryLine(outcome, boxes.reported(), taken).c_str());
+    const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile);
+    std::printf("%s\n", tavrel::summaryLine(outcome, boxes.reported(), taken, scope).c_str());
     std::fflush(stdout);
     return static_cast<int>(tavrel::exitStatusFor(outcome, boxes.reported()));
 }
@@ -79,8 +101,9 @@ int runUnattended(std::chrono::steady_clock::time_point started) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc > 1) {
-        return answerCommandLine(argc, argv);
+    bool previousMonth = false;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, previousMonth)) {
+        return *status;
     }
     const auto started = std::chrono::steady_clock::now();
     tavrel::choosePlatformWithoutDisplay();
@@ -92,12 +115,13 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (tavrel::nobodyCanAnswer()) {
-        return runUnattended(started);
+        return runUnattended(started, previousMonth);
     }
     qInstallMessageHandler(qtMessages);
     tavrel::ModalMessageBoxes modal;
     tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
+    Form_Tavrel.setPreviousMonth(previousMonth);
     Form_Tavrel.showMainWindow();
     // A complete run has already closed the window and asked for the end;
     // the message loop would never hear of it.

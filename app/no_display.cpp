@@ -1,25 +1,30 @@
 #include "app/no_display.h"
 
 #include "app/application_title.h"
+#include "app/display_probe.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 
 namespace tavrel {
-namespace {
 
-void writeLine(const std::string& text) {
+void writeStandardErrorLine(const std::string& text) {
     const std::string line = std::string(kProgramName) + ": " + oneLine(text) + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
-} // namespace
-
 void choosePlatformWithoutDisplay() {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    const DisplayProbe probe = probeNamedDisplay();
+    if (!probe.canOpen) {
+        writeStandardErrorLine("the display cannot be opened (" + probe.named +
+                               "); the run goes on without a window");
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 }
@@ -30,15 +35,15 @@ bool nobodyCanAnswer() {
 }
 
 void StandardErrorBoxes::ShowError(const std::string& text) {
-    writeLine(text);
+    writeStandardErrorLine(text);
 }
 
 void StandardErrorBoxes::ShowMessage(const std::string& text) {
-    writeLine(text);
+    writeStandardErrorLine(text);
 }
 
 void StandardErrorBoxes::reportSilentFailure(const std::string& text) {
-    writeLine(text);
+    writeStandardErrorLine(text);
 }
 
 std::string oneLine(const std::string& text) {

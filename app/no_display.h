@@ -11,6 +11,8 @@ namespace tavrel {
 
 // Before the application exists: with neither a display nor a platform
 // named, the offscreen platform, so that a scheduler's bare environment runs.
+// A display that is named but cannot be opened counts as none, with a line on
+// standard error that says so.
 void choosePlatformWithoutDisplay();
 
 // Once the application exists: whether its platform lets a person answer a box.
@@ -24,6 +26,9 @@ public:
     void ShowMessage(const std::string& text) override;
     void reportSilentFailure(const std::string& text) override;
 };
+
+// "tavrel: " and the text as one line on standard error, at once.
+void writeStandardErrorLine(const std::string& text);
 
 // One line: the text's line breaks become "; ".
 std::string oneLine(const std::string& text);

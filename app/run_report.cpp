@@ -48,7 +48,8 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported) {
     return reported == 0 ? ExitStatus::Complete : ExitStatus::CompletedWithFailures;
 }
 
-std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken) {
+std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
+                        const std::string& scope) {
     const char* ending = "";
     switch (exitStatusFor(run, reported)) {
     case ExitStatus::Complete:
@@ -78,7 +79,7 @@ std::string summaryLine(const RunOutcome& run, int reported, std::chrono::millis
            std::to_string(counters.ordersWalked) + " orders walked, " +
            std::to_string(counters.rowsWritten) + " commission rows written, " +
            std::to_string(counters.levelsLeftAlone) + " levels left alone (finalised row), " +
-           std::to_string(reported) + " failures reported, " + seconds + " s";
+           std::to_string(reported) + " failures reported, " + seconds + " s; " + scope;
 }
 
 } // namespace tavrel

@@ -49,7 +49,9 @@ void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes);
 // closing included.
 ExitStatus exitStatusFor(const RunOutcome& run, int reported);
 
-// "tavrel: <how it ended>: N orders walked, ..." on one line.
-std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken);
+// "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
+// scope says what the run was to walk (run_scope.h).
+std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
+                        const std::string& scope);
 
 } // namespace tavrel

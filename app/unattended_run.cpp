@@ -1,6 +1,7 @@
 #include "app/unattended_run.h"
 
 #include "app/failure_report.h"
+#include "app/no_display.h"
 #include "app/run_report.h"
 #include "app/settings_report.h"
 #include "app/system_look.h"
@@ -12,8 +13,8 @@
 
 namespace tavrel {
 
-UnattendedRun::UnattendedRun(std::string settingsPath, MessageBoxes& boxes)
-    : settingsPath_(std::move(settingsPath)), boxes_(boxes) {}
+UnattendedRun::UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth)
+    : settingsPath_(std::move(settingsPath)), boxes_(boxes), previousMonth_(previousMonth) {}
 
 UnattendedRun::~UnattendedRun() = default;
 
@@ -30,12 +31,25 @@ RunOutcome UnattendedRun::start() {
         return refused;
     }
 
-    run_.emplace(runSettingsFrom(fields_), *this, fields_.progress);
+    const RunSettings settings = runSettings();
+    if (settings.host.empty()) {
+        // The window would wait with its fields for a host; here nobody looks,
+        // so the line says where the host is missing. Not a box: nothing failed.
+        writeStandardErrorLine(std::string("HOST is empty in section [") + kSettingsSection +
+                               "] of " + settingsPath_ + ": the run is not started");
+    }
+    run_.emplace(settings, *this, fields_.progress);
     const RunOutcome outcome = run_->ProcessOrders();
     reportRunFailure(outcome, boxes_);
     // A failed save is reported, and the program ends all the same.
     runEventHandler(boxes_, [&] { saveSettings(fields_, settingsPath_); });
     return outcome;
+}
+
+RunSettings UnattendedRun::runSettings() const {
+    RunSettings settings = runSettingsFrom(fields_);
+    settings.previousMonth = previousMonth_;
+    return settings;
 }
 
 void UnattendedRun::ShowMessage(const std::string& text) {

@@ -15,8 +15,9 @@ namespace tavrel {
 
 class UnattendedRun final : public RunServices {
 public:
-    // boxes: where the boxes go, standard error in the program.
-    UnattendedRun(std::string settingsPath, MessageBoxes& boxes);
+    // boxes: where the boxes go, standard error in the program. previousMonth:
+    // the run walks the month before the server's current one.
+    UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth = false);
     ~UnattendedRun() override;
     UnattendedRun(const UnattendedRun&) = delete;
     UnattendedRun& operator=(const UnattendedRun&) = delete;
@@ -27,6 +28,9 @@ public:
     // for the next night's run to take without a word.
     RunOutcome start();
 
+    // The settings as the run takes them (as far as they were loaded).
+    RunSettings runSettings() const;
+
     // The run's boxes go where the program's boxes go; the pump handles what
     // the application has waiting, as the window's does.
     void ShowMessage(const std::string& text) override;
@@ -35,6 +39,7 @@ public:
 private:
     const std::string settingsPath_;
     MessageBoxes& boxes_;
+    const bool previousMonth_;
     WindowFields fields_;
     std::optional<CommissionRun> run_; // its connection stays open until the program ends
 };

@@ -1,8 +1,8 @@
 // ProcessOrders: the run over the selected orders.
 #include "engine/commission_run.h"
 
-#include "engine/run_turn.h"
 #include "engine/run_lock.h"
+#include "engine/run_turn.h"
 #include "erp/statements.h"
 #include "fields/progress_bar.h"
 #include "platform/db.h"
@@ -19,6 +19,13 @@ OrderContext orderAt(const Query& orders) {
     order.buyerCode = orders.field("cliente").asInteger();
     order.orderCode = orders.field("codigo").asInteger();
     return order;
+}
+
+std::string orderFilter(const RunSettings& settings) {
+    if (settings.previousMonth) {
+        return erp::orderPreviousMonthFilter();
+    }
+    return settings.day ? erp::orderDayFilter(*settings.day) : erp::orderMonthFilter();
 }
 
 } // namespace
@@ -76,11 +83,12 @@ void CommissionRun::walkOrders() {
     const RunTurn turn(*con_, runLockWait_);
 
     Query orders(*con_);
-    orders.setSql(erp::orderStatement(settings_.day ? erp::orderDayFilter(*settings_.day)
-                                                    : erp::orderMonthFilter(),
-                                      settings_.movementType.value()));
+    orders.setSql(erp::orderStatement(orderFilter(settings_), settings_.movementType.value()));
     orders.open();
     orders.first();
+    if (settings_.previousMonth || !settings_.day) {
+        outcome_.selectedOn = todayLocal();
+    }
 
     // Counting the rows fetches them all before the first order is processed.
     progress_.setPosition(0);

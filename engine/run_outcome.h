@@ -2,6 +2,8 @@
 // it. The program's exit status and summary line are drawn from it.
 #pragma once
 
+#include "platform/datetime.h"
+
 #include <optional>
 #include <string>
 
@@ -36,6 +38,11 @@ struct RunOutcome {
     RunStage stage = RunStage::NotStarted;
     RunCounters counters;
     std::optional<RunFailure> failure; // with NoConnection, and with a run stopped when Connected
+    // The local day when a run that walks a month selected its orders, for its
+    // summary: the order statement goes by the server's date, which is the same
+    // day unless the two clocks or time zones differ; reading the server's would
+    // take a statement of its own.
+    std::optional<DateTime> selectedOn;
 };
 
 // The failure being handled; call it from inside a catch block.

@@ -37,7 +37,10 @@ struct RunSettings {
     WholeNumberSetting company;        // empresa: written on the rows and finding them
     WholeNumberSetting commissionUser; // usuario: written on the rows
     std::optional<DateTime> day;       // the orders' closing day; none: the server's month
-    WholeNumberSetting movementType;   // tipomovimento; 0 or less: every type
+    // Asked for on the command line: the month before the server's current one,
+    // whatever day the settings name.
+    bool previousMonth = false;
+    WholeNumberSetting movementType; // tipomovimento; 0 or less: every type
 };
 
 // The settings as the boxes hold them: the texts as they stand, the port's

@@ -34,6 +34,11 @@ std::string orderMonthFilter() {
            "MONTH(pedido.data_encerrado) = MONTH(current_date) ";
 }
 
+std::string orderPreviousMonthFilter() {
+    return " and YEAR(pedido.data_encerrado) = year(current_date - interval 1 month) and "
+           "MONTH(pedido.data_encerrado) = MONTH(current_date - interval 1 month) ";
+}
+
 std::string orderDayFilter(DateTime day) {
     return join({" and pedido.data_encerrado = ", sqlDateLiteral(day)});
 }

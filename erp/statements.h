@@ -26,6 +26,9 @@ constexpr bool isYes(std::string_view flag) {
 // The order statement: the closed orders of one day or of the server's
 // current month, optionally of one movement type, by ascending order code.
 std::string orderMonthFilter();
+// The month before the server's current one (the run asked for it on its
+// command line), for a run just after a month's end that completes its last day.
+std::string orderPreviousMonthFilter();
 std::string orderDayFilter(DateTime day);
 std::string orderStatement(std::string_view filter, int movementType);
 

@@ -4,6 +4,7 @@
 #include "app/failure_report.h"
 #include "app/message_boxes.h"
 #include "app/popup_place.h"
+#include "app/run_scope.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
 #include "support/window_harness.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace tavrel {
@@ -149,6 +151,62 @@ TEST(Desktop, SpansEveryScreen) {
         EXPECT_TRUE(desktop.contains(screen->geometry()));
     }
     EXPECT_FALSE(desktop.isEmpty());
+}
+
+struct ScopeCase {
+    const char* name;
+    std::optional<CivilDate> day;        // DATABASE
+    bool previousMonth;                  // --previous-month
+    std::optional<CivilDate> selectedOn; // set by the run; none before it reached the server
+    int movementType;
+    const char* period;
+    const char* movement;
+};
+
+// The month named is the one the run selected its orders in, and the month
+// before January is the December of the year before.
+class RunScopeTest : public ::testing::TestWithParam<ScopeCase> {};
+
+TEST_P(RunScopeTest, NamesThePeriodTheMovementTypeAndTheFile) {
+    const ScopeCase& c = GetParam();
+    RunSettings settings;
+    if (c.day) {
+        settings.day = *encodeDate(c.day->year, c.day->month, c.day->day);
+    }
+    settings.previousMonth = c.previousMonth;
+    settings.movementType = c.movementType;
+    RunOutcome outcome;
+    if (c.selectedOn) {
+        outcome.selectedOn =
+            *encodeDate(c.selectedOn->year, c.selectedOn->month, c.selectedOn->day);
+    }
+    EXPECT_EQ(runScopeText(settings, outcome, "/opt/erp da loja/ERP.INI"),
+              std::string("period: ") + c.period + ", movement type: " + c.movement +
+                  ", settings: /opt/erp da loja/ERP.INI");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summary, RunScopeTest,
+    ::testing::Values(ScopeCase{"a_day", CivilDate{2019, 5, 10}, false, CivilDate{2026, 12, 17}, 3,
+                                "day 10/05/2019", "3"},
+                      ScopeCase{"the_servers_month", std::nullopt, false, CivilDate{2026, 12, 31},
+                                0, "month 12/2026", "any"},
+                      ScopeCase{"the_month_before_january", std::nullopt, true,
+                                CivilDate{2027, 1, 1}, -1, "month 12/2026", "any"},
+                      ScopeCase{"the_month_before_wins_over_a_day", CivilDate{2019, 5, 10}, true,
+                                CivilDate{2027, 3, 31}, 12, "month 02/2027", "12"},
+                      ScopeCase{"month_not_reached", std::nullopt, false, std::nullopt, 0,
+                                "the server's current month", "any"},
+                      ScopeCase{"month_before_not_reached", std::nullopt, true, std::nullopt, 0,
+                                "the month before the server's current one", "any"}),
+    testing::caseName);
+
+TEST(RunScope, AMovementTypeBeyondTheRangeIsNotInvented) {
+    RunSettings settings;
+    settings.movementType =
+        WholeNumberSetting::failing("'99999999999' is not a valid integer value");
+    EXPECT_NE(runScopeText(settings, RunOutcome{}, "ERP.INI").find(", movement type: unreadable,"),
+              std::string::npos);
 }
 
 } // namespace

@@ -42,7 +42,9 @@ DATABASE=15/03/2024
 TIPOMOVIMENTO=0
 INI
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: otherwise the server resets whenever its last client leaves (each
+# xdotool below) and drops whoever connects meanwhile, the program among them.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$work/display" ] && break
@@ -51,13 +53,52 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
+# xdotool, tried again if the X server refuses the connection: "nothing found"
+# read from a refused connection would end a wait for a box to go.
+xdo() {
+  local out status
+  for _ in $(seq 1 100); do
+    status=0
+    out=$(command xdotool "$@" 2>"$work/xdotool.err") || status=$?
+    if ! grep -q "Can't open display" "$work/xdotool.err"; then
+      [ -n "$out" ] && printf '%s\n' "$out"
+      return "$status"
+    fi
+    sleep 0.15
+  done
+  fail "xdotool could not open $DISPLAY"
+}
+
+# Each wait below is for a state, bounded by a minute however busy the machine.
+# Each look is an X client that comes and goes; no need to hurry them.
 # Waits until a window of that exact name is mapped and prints its id.
 window_named() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 400); do
     local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    id=$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
+    sleep 0.15
+  done
+  return 1
+}
+
+# Gives a window the keyboard and waits until it has it: with no window manager
+# the program may move the focus itself while it maps a window, and xdotool's
+# own --sync waits without a bound.
+focus_window() {
+  for i in $(seq 0 399); do
+    [ $((i % 7)) = 0 ] && xdo windowfocus "$1" 2>/dev/null
+    [ "$(xdo getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.15
+  done
+  fail "window $1 never took the keyboard"
+}
+
+# Waits until no window of that exact name is mapped.
+no_window_named() {
+  for _ in $(seq 1 400); do
+    xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.15
   done
   return 1
 }
@@ -65,33 +106,29 @@ window_named() {
 QT_QPA_PLATFORM=xcb "$work/tavrel" >"$work/tavrel.log" 2>&1 &
 program_pid=$!
 window=$(window_named "Tavrel MMN") || fail "the window did not come"
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 
 # No window manager: the window's client area is the window, so the date box
 # (116, 200, 121 x 21) is clicked at its own place. Move and click in one call.
-xdotool mousemove --window "$window" 150 210 click 1
-xdotool key --clearmodifiers ctrl+a BackSpace
-xdotool type --delay 20 31022024
-! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "a box came before the box was left"
-xdotool key Tab
+xdo mousemove --window "$window" 150 210 click 1
+xdo key --clearmodifiers ctrl+a BackSpace
+xdo type --delay 20 31022024
+! xdo search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "a box came before the box was left"
+xdo key Tab
 
 box=$(window_named "Tavrel ") || fail "no error box after leaving the date box"
 if [ -n "$picture" ]; then
   sleep 0.5 # let the box paint itself
   xwd -display "$DISPLAY" -silent -id "$box" | xwdtopnm 2>/dev/null | pnmtopng >"$picture"
 fi
-xdotool windowfocus --sync "$box"
-xdotool key Return
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "the error box stayed"
+focus_window "$box"
+xdo key Return
+no_window_named "Tavrel " || fail "the error box stayed"
 
 # "Cancelar" (168, 320, 75 x 25) stores the fields and ends the program.
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 205 332 click 1
-for _ in $(seq 1 100); do
+focus_window "$window"
+xdo mousemove --window "$window" 205 332 click 1
+for _ in $(seq 1 600); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -35,12 +35,21 @@ TEST(Statements, AreAsLongAsTheirPieces) {
     const DateTime day = *encodeDate(2019, 5, 10);
     constexpr std::size_t kDateLiteral = 12; // '2019-05-10' with its quotes
     EXPECT_EQ(orderMonthFilter().size(), 109u);
+    EXPECT_EQ(orderPreviousMonthFilter().size(), 109u + 2 * 19u); // " - interval 1 month" twice
     EXPECT_EQ(orderDayFilter(day).size(), 29u + kDateLiteral);
     EXPECT_EQ(orderStatement(orderMonthFilter(), 0).size(), 128u + 109u + 25u + 23u);
     EXPECT_EQ(orderStatement(orderDayFilter(day), 3).size(),
               128u + 29u + kDateLiteral + 25u + 28u + 1u + 23u);
     EXPECT_EQ(sponsorLookupStatement(7, day, day).size(),
               157u + kDateLiteral + 30u + kDateLiteral + 36u + 14u + 63u + 24u + 1u);
+}
+
+TEST(Statements, TheMonthBeforeGoesByTheServersDateLessOneMonth) {
+    EXPECT_EQ(orderStatement(orderPreviousMonthFilter(), 0),
+              kOrderHead +
+                  " and YEAR(pedido.data_encerrado) = year(current_date - interval 1 month) and "
+                  "MONTH(pedido.data_encerrado) = MONTH(current_date - interval 1 month) " +
+                  kClosed + kOrderBy);
 }
 
 struct OrderCase {

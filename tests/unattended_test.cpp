@@ -77,7 +77,8 @@ const UnattendedCase kCases[] = {
      [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
      {0, "",
       "tavrel: complete: 3 orders walked, 6 commission rows written, 0 levels left alone "
-      "\\(finalised row\\), 0 failures reported, [0-9]+\\.[0-9]{2} s\\n",
+      "\\(finalised row\\), 0 failures reported, [0-9]+\\.[0-9]{2} s; period: month "
+      "[0-9]{2}/[0-9]{4}, movement type: any, settings: [^\\n]*/ERP\\.INI\\n",
       6, 6}},
     {"finalised_row_left_alone",
      false,
@@ -88,7 +89,8 @@ const UnattendedCase kCases[] = {
      },
      {0, "",
       "tavrel: complete: 3 orders walked, 5 commission rows written, 1 levels left alone "
-      "\\(finalised row\\), 0 failures reported, [0-9.]+ s\\n",
+      "\\(finalised row\\), 0 failures reported, [0-9.]+ s; period: [^\\n]*, movement type: any, "
+      "settings: [^\\n]*/ERP\\.INI\\n",
       6, 6}},
     {"empty_host",
      false,
@@ -96,7 +98,10 @@ const UnattendedCase kCases[] = {
          testing::insertSmallNetwork(db);
          testing::setKey(settings, "HOST", "");
      },
-     {3, "", "tavrel: not started: 0 orders walked, 0 commission rows written, [^\\n]*\\n", 0, 0}},
+     {3,
+      "tavrel: HOST is empty in section \\[TAVREL\\] of [^\\n]*/ERP\\.INI: the run is not "
+      "started\\n",
+      "tavrel: not started: 0 orders walked, 0 commission rows written, [^\\n]*\\n", 0, 0}},
     {"rejected_empresa",
      false,
      [](TestDatabase& db, SettingsLines& settings, auto&) {
@@ -104,7 +109,9 @@ const UnattendedCase kCases[] = {
          testing::setKey(settings, "EMPRESA", "doze");
      },
      {7, "tavrel: EMPRESA: 'doze' is not a whole number from -2147483648 to 2147483647\\n",
-      "tavrel: setting cannot be used: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0},
+      "tavrel: setting cannot be used: [^\\n]*, 1 failures reported, [0-9.]+ s; period: [^\\n]*, "
+      "movement type: any, settings: [^\\n]*/ERP\\.INI\\n",
+      0, 0},
      {},
      false,
      false,
@@ -116,7 +123,9 @@ const UnattendedCase kCases[] = {
          testing::setKey(settings, "PORTA", "1");
      },
      {4, "tavrel: Can't connect to server on [^\\n]*\\n",
-      "tavrel: no connection: [^\\n]*, 1 failures reported, [0-9.]+ s\\n", 0, 0}},
+      "tavrel: no connection: [^\\n]*, 1 failures reported, [0-9.]+ s; period: [^\\n]*, movement "
+      "type: any, settings: [^\\n]*/ERP\\.INI\\n",
+      0, 0}},
     {"wrong_password",
      false,
      [](TestDatabase& db, SettingsLines& settings, auto&) {
@@ -140,7 +149,7 @@ const UnattendedCase kCases[] = {
      },
      {5, "tavrel: Atenção! É necessário definir os níveis de comissão para poder continuar!\\n",
       "tavrel: stopped: 0 orders walked, 0 commission rows written, [^\\n]*, 1 failures "
-      "reported, [0-9.]+ s\\n",
+      "reported, [0-9.]+ s; period: [^\\n]*, movement type: any, settings: [^\\n]*/ERP\\.INI\\n",
       0, 0}},
     {"lost_connection_mid_run",
      false,
@@ -170,14 +179,16 @@ const UnattendedCase kCases[] = {
       "tavrel: Erro na consulta SQL\\. ERRO: Lock wait timeout exceeded; try restarting "
       "transaction\\n",
       "tavrel: complete with failures: 3 orders walked, 5 commission rows written, 0 levels "
-      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
+      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s; period: [^\\n]*, movement "
+      "type: any, settings: [^\\n]*/ERP\\.INI\\n",
       6, 6}},
     {"settings_write_protected",
      false,
      [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
      {6, "tavrel: Unable to write to [^\\n]*/ERP\\.INI\\n",
       "tavrel: complete with failures: 3 orders walked, 6 commission rows written, 0 levels "
-      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s\\n",
+      "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s; period: [^\\n]*, movement "
+      "type: any, settings: [^\\n]*/ERP\\.INI\\n",
       6, 6},
      {},
      false,
@@ -268,6 +279,44 @@ const CommandLineCase kCommandLines[] = {
      2,
      "",
      "tavrel: unexpected argument: ERP\\.INI\\ntavrel: try '--help'\\n"},
+    {"help_lists_the_month_before", {"--help"}, 0, "[^]*--previous-month[^]*", ""},
+    {"help_then_more",
+     {"--help", "extra"},
+     2,
+     "",
+     "tavrel: unexpected argument: extra\\ntavrel: try '--help'\\n"},
+    {"version_then_more",
+     {"--version", "extra"},
+     2,
+     "",
+     "tavrel: unexpected argument: extra\\ntavrel: try '--help'\\n"},
+    {"more_then_version",
+     {"extra", "--version"},
+     2,
+     "",
+     "tavrel: unexpected argument: extra\\ntavrel: try '--help'\\n"},
+    {"help_and_version",
+     {"--help", "--version"},
+     2,
+     "",
+     "tavrel: unexpected argument: --version\\ntavrel: try '--help'\\n"},
+    {"double_dash", {"--"}, 2, "", "tavrel: unexpected argument: --\\ntavrel: try '--help'\\n"},
+    {"double_dash_then_help",
+     {"--", "--help"},
+     2,
+     "",
+     "tavrel: unexpected argument: --\\ntavrel: try '--help'\\n"},
+    {"month_before_then_more",
+     {"--previous-month", "--previous-month"},
+     2,
+     "",
+     "tavrel: unexpected argument: --previous-month\\ntavrel: try '--help'\\n"},
+    {"empty_argument", {""}, 2, "", "tavrel: unexpected argument: ''\\ntavrel: try '--help'\\n"},
+    {"unknown_short_option",
+     {"-x"},
+     2,
+     "",
+     "tavrel: Unknown option 'x'\\.\\ntavrel: try '--help'\\n"},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -296,6 +345,138 @@ TEST_P(CommandLineTest, IsAnsweredWithoutARun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         testing::caseName);
+
+struct PeriodCase {
+    const char* name;
+    QStringList arguments;
+    const char* day;         // DATABASE
+    const char* walkedOrder; // the one order of the three the run walks
+    const char* period;      // the period on the summary line, as the server tells it
+};
+
+// Orders closed this month (500), the month before (501) and two months
+// before (502): a run walks one month, the one it names by the server's
+// date, and the month before only when asked, whatever DATABASE says.
+const PeriodCase kPeriods[] = {
+    {"current_month", {}, "  /  /    ", "500", "date_format(current_date, 'month %m/%Y')"},
+    {"previous_month",
+     {"--previous-month"},
+     "  /  /    ",
+     "501",
+     "date_format(current_date - interval 1 month, 'month %m/%Y')"},
+    {"previous_month_over_a_day",
+     {"--previous-month"},
+     "10/05/2019",
+     "501",
+     "date_format(current_date - interval 1 month, 'month %m/%Y')"},
+    {"a_day", {}, "DAY", "500", "date_format(current_date, 'day %d/%m/%Y')"},
+};
+
+class PeriodTest : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodTest, TheRunWalksOneMonthOrDayAndNamesIt) {
+    const PeriodCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    db.exec(
+        "update pedido set data_encerrado = current_date - interval 1 month where codigo = 501");
+    db.exec(
+        "update pedido set data_encerrado = current_date - interval 2 month where codigo = 502");
+    SettingsLines settings = startingSettings(db);
+    testing::setKey(settings, "DATABASE",
+                    std::string(c.day) == "DAY"
+                        ? db.value("select date_format(current_date, '%d/%m/%Y')")
+                        : std::string(c.day));
+    testing::setKey(settings, "TIPOMOVIMENTO", "1");
+    InstalledProgram program(testing::settingsText(settings));
+    program.useBareEnvironment();
+    program.process().setArguments(c.arguments);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string summary = program.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(program.process().exitCode(), 0) << program.output();
+    const std::string period = db.value(std::string("select ") + c.period);
+    EXPECT_NE(summary.find("tavrel: complete: 1 orders walked, 2 commission rows written"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("; period: " + period +
+                           ", movement type: 1, settings: " + program.settingsPath() + "\n"),
+              std::string::npos)
+        << summary << " (expected the period " << period << ")";
+    EXPECT_EQ(db.rows("select distinct movimento from comissao_clie"),
+              std::vector<testing::Row>{{c.walkedOrder}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, PeriodTest, ::testing::ValuesIn(kPeriods), testing::caseName);
+
+struct StaleDisplayCase {
+    const char* name;
+    const char* variable;
+    const char* value; // "FREE": an X display number nobody serves
+};
+
+// A display named but not there: a crontab's DISPLAY=:0 for a desktop nobody
+// is logged into. The run goes on as without a display, and says so once.
+const StaleDisplayCase kStaleDisplays[] = {
+    {"x_display_nobody_serves", "DISPLAY", "FREE"},
+    {"wayland_display_nobody_serves", "WAYLAND_DISPLAY", "wayland-tavrel-none"},
+    {"xcb_named_without_a_display", "QT_QPA_PLATFORM", "xcb"},
+    {"xcb_named_with_a_display_nobody_serves", "QT_QPA_PLATFORM", "xcb;FREE"},
+};
+
+std::string freeXDisplay() {
+    for (int number = 4711;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        struct stat seen {};
+        if (::stat(socket.c_str(), &seen) != 0 && ::stat(lock.c_str(), &seen) != 0) {
+            return ":" + std::to_string(number);
+        }
+    }
+}
+
+class StaleDisplayTest : public ::testing::TestWithParam<StaleDisplayCase> {};
+
+TEST_P(StaleDisplayTest, TheRunGoesOnWithoutAWindowAndSaysSo) {
+    const StaleDisplayCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = startingSettings(db);
+    InstalledProgram program(testing::settingsText(settings));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    std::string named;
+    std::string value = c.value;
+    if (value == "FREE") {
+        value = freeXDisplay();
+        named = std::string(c.variable) + "=" + value;
+    } else if (value == "xcb;FREE") {
+        const std::string display = freeXDisplay();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+        value = "xcb";
+        named = "DISPLAY=" + display + ", " + std::string(c.variable) + "=" + value;
+    } else {
+        named = std::string(c.variable) + "=" + value;
+    }
+    environment.insert(QString::fromLatin1(c.variable), QString::fromStdString(value));
+    program.process().setProcessEnvironment(environment);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    const std::string summary = program.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0) << errors;
+    EXPECT_EQ(errors, "tavrel: the display cannot be opened (" + named +
+                          "); the run goes on without a window\n");
+    EXPECT_EQ(summary.rfind("tavrel: complete: 3 orders walked, 6 commission rows written", 0), 0u)
+        << summary;
+    EXPECT_EQ(testing::commissionRows(db), testing::expectedCommissionRows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, StaleDisplayTest, ::testing::ValuesIn(kStaleDisplays),
                          testing::caseName);
 
 } // namespace

@@ -57,7 +57,8 @@ launch() {
     --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=2 \
     --max-connections=200 --plugin-load-add=auth_ed25519 "$@" "${extra_opts[@]}" </dev/null >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 1 300); do
+  # A minute: a server's first start on a machine whose cores are all busy.
+  for _ in $(seq 1 600); do
     if ! alive "$pid"; then return 0; fi
     if "$client" --no-defaults -uroot --socket="$dir/mysqld.sock" -e 'select 1' >/dev/null 2>&1; then
       echo "$pid"
@@ -65,7 +66,13 @@ launch() {
     fi
     sleep 0.1
   done
+  # Not started in time: gone for good before anyone starts another server
+  # on the same data directory, whose locks it would still hold.
   kill -KILL "$pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    alive "$pid" || break
+    sleep 0.1
+  done
 }
 
 # Creates the user and the database of the tests, through the server's socket.

@@ -72,11 +72,23 @@ start_server() {
         cat "$dir/openssl.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi
 
-  for _ in $(seq 1 20); do
+  # A free port can be taken by someone else between the look and the
+  # server's bind, and on a busy machine a start can fail for a moment in other
+  # ways; each failed attempt is told, its server stopped for good (it holds
+  # the data directory's locks), and another port tried.
+  local attempt
+  for attempt in $(seq 1 20); do
     port=$(( 20000 + RANDOM % 40000 ))
     port_is_free "$port" || continue
+    : >"$dir/error.log"
     pid=$(launch "$mariadbd" "$client" "$dir" "$port")
-    [ -n "$pid" ] && break
+    if [ -n "$pid" ] && create_test_user "$client" "$dir/mysqld.sock"; then
+      break
+    fi
+    echo "testdb: attempt $attempt on port $port failed: $(grep -m1 -E '\[ERROR\]' "$dir/error.log" || echo 'no error logged')" >&2
+    stop_pid "$pid"
+    pid=""
+    sleep 0.$(( RANDOM % 5 + 1 ))
   done
   if [ -z "$pid" ]; then
     echo "testdb: the server did not start; its log:" >&2
@@ -95,7 +107,6 @@ TEST_DB_USER=tavrel
 TEST_DB_PASSWORD=tavrelsenha
 TEST_DB_DATABASE=tavrel
 ENV
-  create_test_user "$client" "$dir/mysqld.sock"
   echo "testdb: MariaDB on 127.0.0.1:$port (pid $pid, $dir)"
 }
 
@@ -103,9 +114,16 @@ ENV
 restart_server() {
   # shellcheck disable=SC1090
   . "$state_file"
-  local pid
+  local pid="" attempt
   if alive "$TEST_DB_PID"; then return 0; fi
-  pid=$(launch "$(find_bin mariadbd mysqld)" "$(find_bin mariadb mysql)" "$TEST_DB_DIR" "$TEST_DB_PORT")
+  # Its port is fixed by now; a killed server's port or socket may still be
+  # held for a moment, so a failed start is tried again.
+  for attempt in 1 2 3 4 5; do
+    pid=$(launch "$(find_bin mariadbd mysqld)" "$(find_bin mariadb mysql)" "$TEST_DB_DIR" "$TEST_DB_PORT")
+    [ -n "$pid" ] && break
+    echo "testdb: restart attempt $attempt failed" >&2
+    sleep 1
+  done
   if [ -z "$pid" ]; then
     echo "testdb: the server did not start again; its log:" >&2
     tail -n 30 "$TEST_DB_DIR/error.log" >&2 || true

@@ -10,15 +10,23 @@ namespace tavrel::testing {
 namespace {
 
 constexpr int kWaitMs = 60'000;
+// One step of a test (a window to come, the focus, a box to go): the steps of
+// one test together stay within its CTest timeout of two minutes.
+constexpr std::chrono::seconds kStepWait{25};
+// Each look is an X client that comes and goes; no need to hurry them.
+constexpr std::chrono::milliseconds kPoll{150};
 
 } // namespace
 
 VirtualDisplay::VirtualDisplay() {
     // -displayfd: Xvfb picks a free number and writes it once it accepts clients.
+    // -noreset: otherwise the server resets whenever its last client leaves (each
+    // look through xdotool) and drops whoever connects meanwhile, the program
+    // among them.
     server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(kWaitMs)) {
         throw std::runtime_error("Xvfb did not start (scripts/install-deps installs it)");
     }
@@ -40,38 +48,92 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+// A refused connection is no answer: "nothing found" read from it would let a
+// wait for a box to go end while the box is still up. So it is tried again.
 std::string VirtualDisplay::xdotool(const QStringList& arguments) {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(kWaitMs)) {
-        throw std::runtime_error("xdotool did not answer (scripts/install-deps installs it)");
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    for (;;) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name_));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(kWaitMs)) {
+            throw std::runtime_error("xdotool did not answer (scripts/install-deps installs it)");
+        }
+        const QByteArray errors = tool.readAllStandardError();
+        if (!errors.contains("Can't open display")) {
+            return tool.readAllStandardOutput().toStdString();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("xdotool could not open " + name_);
+        }
+        std::this_thread::sleep_for(kPoll);
     }
-    return tool.readAllStandardOutput().toStdString();
 }
 
 std::string VirtualDisplay::waitForWindow(const std::string& titlePattern) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    while (std::chrono::steady_clock::now() < deadline) {
         const std::string found =
             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), QString::fromStdString(titlePattern)});
         if (!found.empty()) {
             return found.substr(0, found.find('\n'));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPoll);
     }
     return "";
 }
 
+// No window manager: the focus moves when asked, but the program may ask for
+// it too while it maps the window, so it is asked until it stays. xdotool's
+// own --sync waits without a bound. The bounds are on the clock: on a busy
+// machine each xdotool call takes its time too.
+void VirtualDisplay::focus(const std::string& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    std::string focused;
+    for (int tries = 0; std::chrono::steady_clock::now() < deadline; ++tries) {
+        if (tries % 7 == 0) {
+            xdotool({QStringLiteral("windowfocus"), QString::fromStdString(window)});
+        }
+        focused = xdotool({QStringLiteral("getwindowfocus")});
+        focused = focused.substr(0, focused.find('\n'));
+        if (focused == window) {
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    throw std::runtime_error("window " + window + " never took the keyboard (it stayed with " +
+                             focused + ")");
+}
+
+void VirtualDisplay::waitUntilGone(const std::string& titlePattern, const std::string& window) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepWait;
+    std::string found;
+    while (std::chrono::steady_clock::now() < deadline) {
+        found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QString::fromStdString(titlePattern)});
+        if (window.empty() ? found.empty()
+                           : ("\n" + found).find("\n" + window + "\n") == std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    throw std::runtime_error("a window named " + titlePattern + " stayed: " + found);
+}
+
 void VirtualDisplay::pressReturn(const std::string& window) {
-    xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromStdString(window)});
+    const std::string title =
+        xdotool({QStringLiteral("getwindowname"), QString::fromStdString(window)});
+    focus(window);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    waitUntilGone("^" + title.substr(0, title.find('\n')) + "$", window);
 }
 
 void VirtualDisplay::click(const std::string& window, int x, int y) {
+    waitUntilGone("^Tavrel $", ""); // a message box holds the clicks of the window under it
+    focus(window);
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
              QString::fromStdString(window), QString::number(x), QString::number(y),
              QStringLiteral("click"), QStringLiteral("1")});

@@ -18,15 +18,22 @@ public:
     const std::string& name() const { return name_; } // ":N"
 
     // The id of the visible window whose title matches the pattern (xdotool's
-    // regular expression), once it is shown; "" when none comes within a minute.
+    // regular expression), once it is shown; "" when none comes in time.
     std::string waitForWindow(const std::string& titlePattern);
-    // Gives the window the keyboard and presses Return: OK on a message box.
+    // Gives the window the keyboard, waits until it has it and presses
+    // Return (OK on a message box), then waits until the window is gone, so
+    // that the next step meets the window that follows it, not this one.
     void pressReturn(const std::string& window);
-    // A left click at (x, y) inside the window.
+    // A left click at (x, y) inside the window, once no message box is up
+    // and the window has the keyboard (as after a person's first click).
     void click(const std::string& window, int x, int y);
 
 private:
     std::string xdotool(const QStringList& arguments);
+    // Each fails the step with an exception that names what it saw when the
+    // state has not come in time, however busy the machine.
+    void focus(const std::string& window);
+    void waitUntilGone(const std::string& titlePattern, const std::string& window);
 
     QProcess server_;
     std::string name_;

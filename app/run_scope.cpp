@@ -1,0 +1,56 @@
+#include "app/run_scope.h"
+
+#include "platform/datetime.h"
+#include "platform/exception.h"
+
+#include <cstdio>
+
+namespace tavrel {
+namespace {
+
+std::string monthText(int month, int year) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%04d", month, year);
+    return text;
+}
+
+std::string periodText(const RunSettings& settings, const RunOutcome& outcome) {
+    if (settings.previousMonth) {
+        if (!outcome.selectedOn) {
+            return "the month before the server's current one";
+        }
+        const CivilDate date = decodeDate(*outcome.selectedOn);
+        return "month " + (date.month == 1 ? monthText(12, date.year - 1)
+                                           : monthText(date.month - 1, date.year));
+    }
+    if (settings.day) {
+        const CivilDate date = decodeDate(*settings.day);
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day, date.month, date.year);
+        return std::string("day ") + text;
+    }
+    if (!outcome.selectedOn) {
+        return "the server's current month";
+    }
+    const CivilDate date = decodeDate(*outcome.selectedOn);
+    return "month " + monthText(date.month, date.year);
+}
+
+std::string movementTypeText(const RunSettings& settings) {
+    try {
+        const int type = settings.movementType.value();
+        return type > 0 ? std::to_string(type) : "any";
+    } catch (const Exception&) {
+        return "unreadable";
+    }
+}
+
+} // namespace
+
+std::string runScopeText(const RunSettings& settings, const RunOutcome& outcome,
+                         const std::string& settingsFile) {
+    return "period: " + periodText(settings, outcome) +
+           ", movement type: " + movementTypeText(settings) + ", settings: " + settingsFile;
+}
+
+} // namespace tavrel
