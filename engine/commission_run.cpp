@@ -1,11 +1,15 @@
 // ProcessOrders: the run over the selected orders.
 #include "engine/commission_run.h"
 
-#include "engine/run_turn.h"
 #include "engine/run_lock.h"
+#include "engine/run_turn.h"
 #include "erp/statements.h"
 #include "fields/progress_bar.h"
+#include "platform/client_options.h"
 #include "platform/db.h"
+#include "platform/exception.h"
+
+#include <algorithm>
 
 namespace tavrel {
 namespace {
@@ -19,6 +23,22 @@ OrderContext orderAt(const Query& orders) {
     order.buyerCode = orders.field("cliente").asInteger();
     order.orderCode = orders.field("codigo").asInteger();
     return order;
+}
+
+// The run lock's wait ends before the bound on its reply does, so that a
+// busy lock is told as such, also where the option files set a short bound.
+std::chrono::seconds lockWaitWithin(std::chrono::seconds wait, unsigned int replyBound) {
+    if (replyBound == 0) {
+        return wait;
+    }
+    return std::min(wait, std::chrono::seconds(replyBound * 9 / 10));
+}
+
+std::string stoppedOnRequest(int walked, int selected) {
+    const std::string asker = stopRequestName();
+    return "Stopped on request" + (asker.empty() ? "" : " (" + asker + ")") + " after " +
+           std::to_string(walked) + " of " + std::to_string(selected) +
+           " orders; the others were not walked";
 }
 
 } // namespace
@@ -41,7 +61,12 @@ RunOutcome CommissionRun::ProcessOrders() {
     outcome_.stage = RunStage::Connected;
     try {
         walkOrders();
-        outcome_.stage = RunStage::Completed;
+        if (!outcome_.failure) {
+            outcome_.stage = RunStage::Completed;
+        }
+    } catch (const DatabaseError& failure) {
+        outcome_.failure =
+            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
     } catch (...) {
         outcome_.failure = currentFailure();
     }
@@ -59,8 +84,17 @@ bool CommissionRun::connect() {
         con_->setPort(settings_.port.value());
         con_->setUser(settings_.user);
         con_->setPassword(settings_.password);
+        con_->setOptionGroup(kClientOptionGroup);
+        const ClientTimeouts timeouts =
+            clientTimeouts(readClientOptions(clientOptionFiles(), clientOptionGroups()));
+        con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
+        con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
+        wait_.begin("the connection to " + settings_.host);
         con_->connect();
         return true;
+    } catch (const DatabaseError& failure) {
+        outcome_.failure =
+            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
     } catch (const std::exception&) {
         outcome_.failure = currentFailure();
     } catch (...) {
@@ -73,8 +107,10 @@ bool CommissionRun::connect() {
 // Holds the run's turn from before the order statement until the last order
 // is done, or a failure leaves.
 void CommissionRun::walkOrders() {
-    const RunTurn turn(*con_, runLockWait_);
+    wait_.begin("the run lock");
+    const RunTurn turn(*con_, lockWaitWithin(runLockWait_, con_->readTimeout()));
 
+    wait_.begin("the order statement");
     Query orders(*con_);
     orders.setSql(erp::orderStatement(settings_.day ? erp::orderDayFilter(*settings_.day)
                                                     : erp::orderMonthFilter(),
@@ -89,8 +125,18 @@ void CommissionRun::walkOrders() {
     while (!orders.eof()) {
         turn.check();
         services_.ProcessMessages();
+        // Asked between two orders, the run ends as any stopped run does:
+        // the turn is given back and nothing more is written.
+        if (services_.stopRequested()) {
+            outcome_.failure =
+                RunFailure{RunFailure::Kind::StopRequested,
+                           stoppedOnRequest(outcome_.counters.ordersWalked, progress_.maximum())};
+            return;
+        }
         progress_.setPosition(progress_.position() + 1);
-        GenerateOrderCommissions(orderAt(orders));
+        const OrderContext order = orderAt(orders);
+        wait_.begin("the statements of order " + std::to_string(order.orderCode));
+        GenerateOrderCommissions(order);
         ++outcome_.counters.ordersWalked;
         orders.next();
     }
