@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(LoginMethods, ClientPluginTest,
 // The real program, as an operator starts it.
 struct ProgramCase {
     const char* name;
-    bool overTheSocket; // HOST=localhost with the server's socket as the default one
+    bool overTheSocket; // HOST=localhost with the server's socket named in $HOME/.my.cnf
 };
 
 class ProgramOnTlsServerTest : public ::testing::TestWithParam<ProgramCase> {};
@@ -156,12 +156,15 @@ TEST_P(ProgramOnTlsServerTest, ACompleteRunWithAnEd25519LoginEndsWithStatusZero)
     testing::setKey(settings, "USUARIO", user.name);
     testing::setKey(settings, "SENHA", user.password);
     testing::InstalledProgram program(testing::settingsText(settings));
+    const testing::TempDir home;
     if (GetParam().overTheSocket) {
         testing::setKey(settings, "HOST", "localhost");
         testing::writeFile(program.settingsPath(), testing::settingsText(settings));
+        // Where administrators name it: the system's option files name
+        // the system server's socket, and a home's .my.cnf wins over them.
+        testing::writeFile(home.file(".my.cnf"), "[client]\nsocket=" + server.socket + "\n");
         QProcessEnvironment environment = program.process().processEnvironment();
-        environment.insert(QStringLiteral("MYSQL_UNIX_PORT"),
-                           QString::fromStdString(server.socket));
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
         program.process().setProcessEnvironment(environment);
     }
 

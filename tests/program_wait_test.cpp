@@ -7,6 +7,7 @@
 #include "support/named_cases.h"
 #include "support/small_network.h"
 #include "support/stall_relay.h"
+#include "support/virtual_display.h"
 #include "support/window_harness.h"
 
 #include <QProcessEnvironment>
@@ -224,6 +225,32 @@ TEST(ProgramWait, ASecondStopRequestEndsAtOnce) {
               testing::settingsText(setup.settings));
     EXPECT_TRUE(waitUntil([&] { return runLockHolder(db).empty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+// With the window, a stop asked for during the run ends it the same way,
+// then the program closes as the user's close does: ERP.INI saved, status 8,
+// no window left waiting for an answer.
+TEST(ProgramWait, WithTheWindowAStopEndsTheRunAndTheProgram) {
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    testing::VirtualDisplay display;
+    ProgramBesideItsSettings setup(db, db.server().port, "");
+    setup.program->useDisplay(display.name());
+
+    db.exec("lock tables comissao_clie write");
+    setup.process().start();
+    ASSERT_TRUE(waitUntil([&] { return runWaitsForTheTable(db); }, std::chrono::seconds(20)))
+        << setup.program->output();
+    ASSERT_EQ(::kill(static_cast<pid_t>(setup.process().processId()), SIGTERM), 0);
+    EXPECT_FALSE(setup.process().waitForFinished(300));
+    db.exec("unlock tables");
+    ASSERT_TRUE(setup.process().waitForFinished(kEndsWithinMs)) << setup.program->output();
+
+    EXPECT_EQ(setup.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(setup.process().exitCode(), 8) << setup.program->output();
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "2");
+    EXPECT_EQ(testing::readFile(setup.program->settingsPath()), setup.savedSettings());
+    EXPECT_TRUE(waitUntil([&] { return runLockHolder(db).empty(); }, std::chrono::seconds(20)));
 }
 
 // The TLS server's certificate comes from a throwaway CA. With that CA named
