@@ -12,11 +12,13 @@
 #include "app/run_report.h"
 #include "app/run_scope.h"
 #include "app/unattended_run.h"
+#include "platform/stop_request.h"
 #include "settings/settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -106,6 +108,7 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     const auto started = std::chrono::steady_clock::now();
+    tavrel::watchForStopRequests();
     tavrel::choosePlatformWithoutDisplay();
     const QtMessageHandler qtMessages = qInstallMessageHandler(keepQtToItsFailures);
     int qtArgc = 1; // the program takes no command line
@@ -123,9 +126,21 @@ int main(int argc, char* argv[]) {
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
     Form_Tavrel.setPreviousMonth(previousMonth);
     Form_Tavrel.showMainWindow();
+    // A stop asked for, during the run or while the window waits for the
+    // user, ends the program the way the user's close does (the settings
+    // saved); a run it stopped ends with a status of its own.
+    const auto closeOnStopRequest = [&Form_Tavrel] {
+        if (tavrel::stopRequested() && QApplication::activeModalWidget() == nullptr) {
+            Form_Tavrel.close();
+        }
+    };
+    closeOnStopRequest();
     // A complete run has already closed the window and asked for the end;
     // the message loop would never hear of it.
     if (!Form_Tavrel.endRequested()) {
+        QTimer stopWatch;
+        QObject::connect(&stopWatch, &QTimer::timeout, closeOnStopRequest);
+        stopWatch.start(200);
         QApplication::exec();
     }
     return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported()));

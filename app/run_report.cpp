@@ -25,7 +25,8 @@ void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes) {
     if (!run.failure) {
         return;
     }
-    if (run.stage == RunStage::NoConnection) {
+    if (run.stage == RunStage::NoConnection ||
+        run.failure->kind == RunFailure::Kind::StopRequested) {
         boxes.reportSilentFailure(run.failure->message);
     } else if (run.failure->kind != RunFailure::Kind::Abort) {
         boxes.ShowError(run.failure->message);
@@ -41,7 +42,9 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported) {
     case RunStage::NoConnection:
         return ExitStatus::NoConnection;
     case RunStage::Connected:
-        return ExitStatus::Stopped;
+        return run.failure && run.failure->kind == RunFailure::Kind::StopRequested
+                   ? ExitStatus::StoppedOnRequest
+                   : ExitStatus::Stopped;
     case RunStage::Completed:
         break;
     }
@@ -66,6 +69,9 @@ std::string summaryLine(const RunOutcome& run, int reported, std::chrono::millis
         break;
     case ExitStatus::SettingsUnusable:
         ending = "setting cannot be used";
+        break;
+    case ExitStatus::StoppedOnRequest:
+        ending = "stopped on request";
         break;
     case ExitStatus::Stopped:
     case ExitStatus::Usage:

@@ -20,6 +20,7 @@ enum class ExitStatus : int {
     Stopped = 5,               // a failure stopped the run (levels check, database, run lock)
     CompletedWithFailures = 6, // every order walked, but something was reported
     SettingsUnusable = 7,      // a stored setting cannot be used, or ERP.INI cannot be read
+    StoppedOnRequest = 8,      // a signal asked for a stop; ended between two orders
 };
 
 // Passes every box on to the boxes that show it and counts them: each one
@@ -42,7 +43,8 @@ private:
 // Reports how a run that stopped early ended, the way the window always has: a
 // connection that failed quietly (a person sees the window stay open), the
 // abort not at all (the run has shown its message), any other failure in the
-// error box.
+// error box. A stop that was asked for goes where the quiet failures go: who
+// asked is not waiting for a box.
 void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes);
 
 // The status from how far the run got and how many boxes were shown on the way,

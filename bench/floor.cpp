@@ -160,22 +160,29 @@ int run(const Options& options) {
 
     const auto begin = std::chrono::steady_clock::now();
     Server server(address);
-    std::map<std::string, std::pair<long, double>> kinds; // count, seconds
+    struct KindTotals {
+        long count = 0;
+        double seconds = 0.0;
+        double slowest = 0.0; // the longest single statement: what a reply's bound must exceed
+    };
+    std::map<std::string, KindTotals> kinds;
     for (const std::string_view sql : statements) {
         const auto sent = byKind ? std::chrono::steady_clock::now() : begin;
         server.exec(sql);
         if (byKind) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - sent;
-            auto& [count, seconds] = kinds[kindOf(sql)];
-            ++count;
-            seconds += took.count();
+            KindTotals& totals = kinds[kindOf(sql)];
+            ++totals.count;
+            totals.seconds += took.count();
+            totals.slowest = std::max(totals.slowest, took.count());
         }
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     std::fprintf(stderr, "floor: %zu statements in %.3f s\n", statements.size(), took.count());
     for (const auto& [kind, totals] : kinds) {
-        std::fprintf(stderr, "  %-22s %8ld  %9.3f s  %8.1f us each\n", kind.c_str(), totals.first,
-                     totals.second, 1e6 * totals.second / static_cast<double>(totals.first));
+        std::fprintf(stderr, "  %-22s %8ld  %9.3f s  %8.1f us each  %9.3f s the slowest\n",
+                     kind.c_str(), totals.count, totals.seconds,
+                     1e6 * totals.seconds / static_cast<double>(totals.count), totals.slowest);
     }
     return 0;
 }

@@ -5,7 +5,11 @@
 #include "engine/run_turn.h"
 #include "erp/statements.h"
 #include "fields/progress_bar.h"
+#include "platform/client_options.h"
 #include "platform/db.h"
+#include "platform/exception.h"
+
+#include <algorithm>
 
 namespace tavrel {
 namespace {
@@ -28,6 +32,22 @@ std::string orderFilter(const RunSettings& settings) {
     return settings.day ? erp::orderDayFilter(*settings.day) : erp::orderMonthFilter();
 }
 
+// The run lock's wait ends before the bound on its reply does, so that a
+// busy lock is told as such, also where the option files set a short bound.
+std::chrono::seconds lockWaitWithin(std::chrono::seconds wait, unsigned int replyBound) {
+    if (replyBound == 0) {
+        return wait;
+    }
+    return std::min(wait, std::chrono::seconds(replyBound * 9 / 10));
+}
+
+std::string stoppedOnRequest(int walked, int selected) {
+    const std::string asker = stopRequestName();
+    return "Stopped on request" + (asker.empty() ? "" : " (" + asker + ")") + " after " +
+           std::to_string(walked) + " of " + std::to_string(selected) +
+           " orders; the others were not walked";
+}
+
 } // namespace
 
 CommissionRun::CommissionRun(RunSettings settings, RunServices& services, ProgressBar& progress)
@@ -48,7 +68,12 @@ RunOutcome CommissionRun::ProcessOrders() {
     outcome_.stage = RunStage::Connected;
     try {
         walkOrders();
-        outcome_.stage = RunStage::Completed;
+        if (!outcome_.failure) {
+            outcome_.stage = RunStage::Completed;
+        }
+    } catch (const DatabaseError& failure) {
+        outcome_.failure =
+            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
     } catch (...) {
         outcome_.failure = currentFailure();
     }
@@ -66,8 +91,17 @@ bool CommissionRun::connect() {
         con_->setPort(settings_.port.value());
         con_->setUser(settings_.user);
         con_->setPassword(settings_.password);
+        con_->setOptionGroup(kClientOptionGroup);
+        const ClientTimeouts timeouts =
+            clientTimeouts(readClientOptions(clientOptionFiles(), clientOptionGroups()));
+        con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
+        con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
+        wait_.begin("the connection to " + settings_.host);
         con_->connect();
         return true;
+    } catch (const DatabaseError& failure) {
+        outcome_.failure =
+            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
     } catch (const std::exception&) {
         outcome_.failure = currentFailure();
     } catch (...) {
@@ -80,8 +114,10 @@ bool CommissionRun::connect() {
 // Holds the run's turn from before the order statement until the last order
 // is done, or a failure leaves.
 void CommissionRun::walkOrders() {
-    const RunTurn turn(*con_, runLockWait_);
+    wait_.begin("the run lock");
+    const RunTurn turn(*con_, lockWaitWithin(runLockWait_, con_->readTimeout()));
 
+    wait_.begin("the order statement");
     Query orders(*con_);
     orders.setSql(erp::orderStatement(orderFilter(settings_), settings_.movementType.value()));
     orders.open();
@@ -97,8 +133,18 @@ void CommissionRun::walkOrders() {
     while (!orders.eof()) {
         turn.check();
         services_.ProcessMessages();
+        // Asked between two orders, the run ends as any stopped run does:
+        // the turn is given back and nothing more is written.
+        if (services_.stopRequested()) {
+            outcome_.failure =
+                RunFailure{RunFailure::Kind::StopRequested,
+                           stoppedOnRequest(outcome_.counters.ordersWalked, progress_.maximum())};
+            return;
+        }
         progress_.setPosition(progress_.position() + 1);
-        GenerateOrderCommissions(orderAt(orders));
+        const OrderContext order = orderAt(orders);
+        wait_.begin("the statements of order " + std::to_string(order.orderCode));
+        GenerateOrderCommissions(order);
         ++outcome_.counters.ordersWalked;
         orders.next();
     }

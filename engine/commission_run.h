@@ -10,6 +10,7 @@
 #include "engine/run_outcome.h"
 #include "engine/run_services.h"
 #include "engine/run_settings.h"
+#include "engine/server_wait.h"
 #include "platform/datetime.h"
 
 #include <chrono>
@@ -26,6 +27,16 @@ class Query;
 inline constexpr const char* kLevelsMissingMessage =
     "Atenção! É necessário definir os níveis de comissão para poder continuar!";
 inline constexpr const char* kAuxSqlErrorPrefix = "Erro na consulta SQL. ERRO: ";
+
+// The bound on each reply of the server where the client library's option
+// files set none (read-timeout). Above the run lock's wait, whose reply comes
+// only when the wait ends, and far above the slowest statement of a large
+// night (docs/benchmarks.md): it cuts only a server, or a path to it, that
+// has stopped answering.
+inline constexpr unsigned int kReplyWaitSeconds = 360;
+// The bound on each send to the server (write-timeout): a statement's text
+// leaves at once unless the path to the server is stalled.
+inline constexpr unsigned int kSendWaitSeconds = 60;
 
 // One row of nivel_comissao.
 struct CommissionLevel {
@@ -120,6 +131,7 @@ private:
     // connection); the only statement that outlives the function using it.
     std::unique_ptr<Query> insert_;
     std::chrono::seconds runLockWait_;
+    ServerWait wait_;
     RunOutcome outcome_;
 };
 

@@ -29,6 +29,7 @@ struct RunFailure {
         Abort,    // the run told the user itself (no commission levels) and ended quietly
         Database, // the client library or the server
         Other,
+        StopRequested, // asked to stop from outside; ended between two orders
     };
     Kind kind = Kind::Other;
     std::string message; // the failure's words; for a failed connection, the client library's

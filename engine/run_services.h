@@ -3,6 +3,8 @@
 // answer one.
 #pragma once
 
+#include "platform/stop_request.h"
+
 #include <string>
 
 namespace tavrel {
@@ -15,6 +17,9 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
     // Handles every message waiting for the user-interface thread, then returns.
     virtual void ProcessMessages() = 0;
+    // Whether someone asked the program to stop (a signal); the run then ends
+    // before the next order.
+    virtual bool stopRequested() { return tavrel::stopRequested(); }
 };
 
 } // namespace tavrel

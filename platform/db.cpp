@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <poll.h>
@@ -54,7 +55,7 @@ template <typename Handle> void check(int status, Handle* handle) {
 // An option the library does not take leaves no error on the handle; the
 // option's name says what failed.
 void setOption(MYSQL* mysql, mysql_option option, const void* value, const char* name) {
-    if (mysql_optionsv(mysql, option, value) != 0) {
+    if (mysql_options(mysql, option, value) != 0) {
         throw Exception(std::string("The database client library refused the option ") + name);
     }
 }
@@ -126,6 +127,9 @@ void Connection::copySettings(const Connection& other) {
     user_ = other.user_;
     password_ = other.password_;
     connectTimeout_ = other.connectTimeout_;
+    readTimeout_ = other.readTimeout_;
+    writeTimeout_ = other.writeTimeout_;
+    optionGroup_ = other.optionGroup_;
 }
 
 void Connection::connect() {
@@ -136,11 +140,32 @@ void Connection::connect() {
     }
     setOption(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_,
               "MYSQL_OPT_CONNECT_TIMEOUT");
+    if (readTimeout_ != 0) {
+        setOption(mysql.get(), MYSQL_OPT_READ_TIMEOUT, &readTimeout_, "MYSQL_OPT_READ_TIMEOUT");
+    }
+    if (writeTimeout_ != 0) {
+        setOption(mysql.get(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout_, "MYSQL_OPT_WRITE_TIMEOUT");
+    }
     setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4", "MYSQL_SET_CHARSET_NAME");
     requestTls(mysql.get(), host_);
-    if (mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password_.c_str(),
-                           database_.c_str(), static_cast<unsigned int>(port_), nullptr,
-                           0) == nullptr) {
+    // The option files are read inside mysql_real_connect, after the options
+    // above: what an administrator put there (the TLS checks, the socket)
+    // wins over these defaults, and the arguments below win over the files.
+    // An empty password leaves the files' one, as an empty host or user does.
+    if (!optionGroup_.empty()) {
+        setOption(mysql.get(), MYSQL_READ_DEFAULT_GROUP, optionGroup_.c_str(),
+                  "MYSQL_READ_DEFAULT_GROUP");
+    }
+    // A socket named to this process in MYSQL_UNIX_PORT wins over the files'
+    // one (Debian's name the system server's socket), as it did before the
+    // files were read.
+    const char* socket = host_ == "localhost" ? std::getenv("MYSQL_UNIX_PORT") : nullptr;
+    if (socket != nullptr && *socket == '\0') {
+        socket = nullptr;
+    }
+    if (mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(),
+                           password_.empty() ? nullptr : password_.c_str(), database_.c_str(),
+                           static_cast<unsigned int>(port_), socket, 0) == nullptr) {
         raise(mysql.get());
     }
     check(mysql_autocommit(mysql.get(), 1), mysql.get());

@@ -40,12 +40,23 @@ public:
     void setUser(std::string user) { user_ = std::move(user); }
     void setPassword(std::string password) { password_ = std::move(password); }
     void setConnectTimeout(unsigned int seconds) { connectTimeout_ = seconds; }
+    // The bounds on each wait for a reply of the server and on each send to
+    // it, in seconds; past one the library drops the session and the
+    // statement fails. 0 leaves the library's own (no bound).
+    void setReadTimeout(unsigned int seconds) { readTimeout_ = seconds; }
+    void setWriteTimeout(unsigned int seconds) { writeTimeout_ = seconds; }
+    // The group of the client library's option files that the library reads
+    // at connect time, after [client]; the settings above win where both
+    // speak. Empty: no option file is read.
+    void setOptionGroup(std::string group) { optionGroup_ = std::move(group); }
 
     const std::string& hostName() const { return host_; }
     const std::string& database() const { return database_; }
     int port() const { return port_; }
     const std::string& user() const { return user_; }
     unsigned int connectTimeout() const { return connectTimeout_; }
+    unsigned int readTimeout() const { return readTimeout_; }
+    unsigned int writeTimeout() const { return writeTimeout_; }
 
     // Takes every connection setting of another connection (its password and
     // options included), for a second session to the same database.
@@ -79,6 +90,9 @@ private:
     std::string user_;
     std::string password_; // never part of a message
     unsigned int connectTimeout_ = 10;
+    unsigned int readTimeout_ = 0;
+    unsigned int writeTimeout_ = 0;
+    std::string optionGroup_;
 
     std::unique_ptr<st_mysql, CloseConnection> handle_;
     std::vector<std::unique_ptr<PreparedStatement>> prepared_;

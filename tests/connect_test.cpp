@@ -139,9 +139,11 @@ INSTANTIATE_TEST_SUITE_P(LoginMethods, ClientPluginTest,
                                            "caching_sha2_password"));
 
 // The real program, as an operator starts it.
+enum class SocketNamed { None, InTheEnvironment, InMyCnf };
+
 struct ProgramCase {
     const char* name;
-    bool overTheSocket; // HOST=localhost with the server's socket as the default one
+    SocketNamed socket; // None: over TCP; else HOST=localhost, the server's socket named so
 };
 
 class ProgramOnTlsServerTest : public ::testing::TestWithParam<ProgramCase> {};
@@ -156,12 +158,22 @@ TEST_P(ProgramOnTlsServerTest, ACompleteRunWithAnEd25519LoginEndsWithStatusZero)
     testing::setKey(settings, "USUARIO", user.name);
     testing::setKey(settings, "SENHA", user.password);
     testing::InstalledProgram program(testing::settingsText(settings));
-    if (GetParam().overTheSocket) {
+    const testing::TempDir home;
+    if (GetParam().socket != SocketNamed::None) {
         testing::setKey(settings, "HOST", "localhost");
         testing::writeFile(program.settingsPath(), testing::settingsText(settings));
+        // The system's option files name the system server's socket; a home's
+        // .my.cnf wins over them, and MYSQL_UNIX_PORT over both.
         QProcessEnvironment environment = program.process().processEnvironment();
-        environment.insert(QStringLiteral("MYSQL_UNIX_PORT"),
-                           QString::fromStdString(server.socket));
+        if (GetParam().socket == SocketNamed::InMyCnf) {
+            testing::writeFile(home.file(".my.cnf"), "[client]\nsocket=" + server.socket + "\n");
+            environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+        } else {
+            testing::writeFile(home.file(".my.cnf"), "[client]\nsocket=/nonexistent/mysqld.sock\n");
+            environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+            environment.insert(QStringLiteral("MYSQL_UNIX_PORT"),
+                               QString::fromStdString(server.socket));
+        }
         program.process().setProcessEnvironment(environment);
     }
 
@@ -174,10 +186,12 @@ TEST_P(ProgramOnTlsServerTest, ACompleteRunWithAnEd25519LoginEndsWithStatusZero)
     dropUser(database, user);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, ProgramOnTlsServerTest,
-                         ::testing::Values(ProgramCase{"OverTcp", false},
-                                           ProgramCase{"OverTheSocket", true}),
-                         testing::caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ProgramOnTlsServerTest,
+    ::testing::Values(ProgramCase{"OverTcp", SocketNamed::None},
+                      ProgramCase{"OverTheSocketOfTheEnvironment", SocketNamed::InTheEnvironment},
+                      ProgramCase{"OverTheSocketOfMyCnf", SocketNamed::InMyCnf}),
+    testing::caseName);
 
 } // namespace
 } // namespace tavrel

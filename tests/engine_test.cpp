@@ -747,6 +747,44 @@ TEST_F(RunTest, ACompanyBeyondTheWholeNumberRangeStopsTheRunAtItsFirstUse) {
     EXPECT_TRUE(window.messages.empty());
 }
 
+// A stop asked for is looked at between two orders: the orders before it are
+// walked whole, none after it is begun, and the run tells how far it got.
+TEST_F(EngineTest, AStopRequestEndsTheRunBetweenTwoOrders) {
+    workedExample();
+    for (const int code : {501, 502}) {
+        data.order(code, 30, "2019-03-15", 50, 800);
+        data.item(code, 100, 800, 20);
+    }
+    fields.day.setText("15/03/2019");
+    for (const int stopFrom : {1, 2, 3, 4}) {
+        SCOPED_TRACE(stopFrom);
+        db.exec("delete from comissao_clie");
+        window.pumps = 0;
+        window.stopFromPump = stopFrom;
+        const RunOutcome outcome = process();
+        const int walked = std::min(stopFrom - 1, 3);
+        EXPECT_EQ(outcome.counters.ordersWalked, walked);
+        EXPECT_EQ(db.value("select count(distinct movimento) from comissao_clie"),
+                  std::to_string(walked));
+        EXPECT_EQ(db.value("select count(*) from comissao_clie"), std::to_string(2 * walked));
+        if (stopFrom > 3) {
+            EXPECT_EQ(outcome.stage, RunStage::Completed);
+            EXPECT_FALSE(outcome.failure);
+            continue;
+        }
+        EXPECT_EQ(outcome.stage, RunStage::Connected);
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->kind, RunFailure::Kind::StopRequested);
+        EXPECT_EQ(outcome.failure->message, "Stopped on request after " + std::to_string(walked) +
+                                                " of 3 orders; the others were not walked");
+        EXPECT_TRUE(window.messages.empty());
+        // The turn was given back: another session takes the run lock at once.
+        EXPECT_EQ(db.value("select get_lock(concat('tavrel.', left('" + db.name() + "', 57)), 0)"),
+                  "1");
+        db.exec("do release_lock(concat('tavrel.', left('" + db.name() + "', 57)))");
+    }
+}
+
 struct ConnectionCase {
     const char* name;
     const char* host; // nullptr: the test server's

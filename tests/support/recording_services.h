@@ -20,8 +20,12 @@ public:
         }
     }
 
+    // A stop asked for from the given pump on (1 = the first); 0: never.
+    bool stopRequested() override { return stopFromPump > 0 && pumps >= stopFromPump; }
+
     std::vector<std::string> messages;
     int pumps = 0;
+    int stopFromPump = 0;
     std::function<void()> onPump; // runs at every pump, e.g. to look at the progress bar
 };
 

@@ -15,7 +15,7 @@
 #                               across starts and never removed by stop
 #
 # TAVREL_DB_OPTS adds options to the server's command line. TAVREL_DB_TLS=1
-# gives the server a throwaway self-signed certificate and makes it refuse any
+# gives the server a certificate of a throwaway CA and makes it refuse any
 # TCP client that does not use TLS (require_secure_transport); the unix socket
 # stays open without TLS, as MariaDB keeps it.
 #
@@ -67,8 +67,16 @@ start_server() {
   fi
 
   if [ "${TAVREL_DB_TLS:-0}" = 1 ] && [ ! -f "$dir/server-cert.pem" ]; then
-    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test server" \
-      -keyout "$dir/server-key.pem" -out "$dir/server-cert.pem" >"$dir/openssl.log" 2>&1 || {
+    # Issued by a throwaway CA (ca-cert.pem beside the socket) for the names
+    # a client verifies, so that a client that checks it can be shown to.
+    { openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test CA" \
+        -keyout "$dir/ca-key.pem" -out "$dir/ca-cert.pem" &&
+      openssl req -newkey rsa:2048 -nodes -subj "/CN=tavrel test server" \
+        -keyout "$dir/server-key.pem" -out "$dir/server.csr" &&
+      printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$dir/server.ext" &&
+      openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca-cert.pem" -CAkey "$dir/ca-key.pem" \
+        -CAcreateserial -days 2 -extfile "$dir/server.ext" -out "$dir/server-cert.pem"
+    } >"$dir/openssl.log" 2>&1 || {
         cat "$dir/openssl.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi
 

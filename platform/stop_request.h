@@ -1,0 +1,25 @@
+// A stop asked of the program from outside: on POSIX systems SIGTERM (a
+// service manager's stop), SIGINT (Ctrl+C) and SIGHUP (the terminal closed).
+// The first one is only noted, so that the run can end between two orders as
+// any stopped run ends; a second one ends the process at once, the way the
+// signal would have without this hook.
+//
+// stop_request_posix.cpp holds the signal handlers; a Windows build adds a
+// twin that notes the console's control events (SetConsoleCtrlHandler) with
+// the same three functions.
+#pragma once
+
+namespace tavrel {
+
+// Installs the hooks; call once, early, before the run starts.
+void watchForStopRequests();
+
+// Whether a stop was asked for since the hooks were installed. Cheap enough
+// to be asked between any two orders.
+bool stopRequested();
+
+// What asked for the stop, as a person would name it ("SIGTERM"); empty
+// while none was asked for.
+const char* stopRequestName();
+
+} // namespace tavrel
