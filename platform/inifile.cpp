@@ -1,16 +1,10 @@
 #include "platform/inifile.h"
 
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/textconv.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <memory>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tavrel {
@@ -124,55 +118,13 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
     return span;
 }
 
-struct CloseFile {
-    void operator()(FILE* file) const noexcept { std::fclose(file); }
-};
-
-// An open file descriptor, closed when it goes out of scope unless released.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes it now, for a caller that needs close's own outcome.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// The whole file; nullopt when it does not exist. Other failures throw.
+// The whole file; nullopt when it does not exist. Other failures throw when
+// the file is about to be written, and read as no file otherwise.
 std::optional<std::string> slurp(const std::string& path, bool forWrite) {
-    const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-    if (file == nullptr) {
-        if (errno == ENOENT || !forWrite) {
-            return std::nullopt;
-        }
+    bool missing = false;
+    std::optional<std::string> content = readWholeFile(path, missing);
+    if (!content && forWrite && !missing) {
         throw Exception(formatMessage("Unable to write to %s", path));
-    }
-    std::string content;
-    char buffer[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        content.append(buffer, got);
-    }
-    if (std::ferror(file.get()) != 0) {
-        if (forWrite) {
-            throw Exception(formatMessage("Unable to write to %s", path));
-        }
-        return std::nullopt;
     }
     return content;
 }
@@ -182,74 +134,6 @@ std::string_view withoutBom(std::string_view content) {
         content.remove_prefix(3);
     }
     return content;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes the new content beside the file and renames it over the old one, so
-// that readers see either the old or the new file, never a partial one. The
-// file keeps its permissions and owner; a new file is readable by its owner only.
-void replaceFile(const std::string& path, std::string_view content) {
-    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path)); };
-
-    std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved; // write through a symbolic link, not over it
-        std::free(resolved);
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // A file without any write permission is write-protected, for every user.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        throw failure();
-    }
-
-    std::string temp = target + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
-    if (!fd.valid()) {
-        throw failure();
-    }
-    bool ok = writeAll(fd.get(), content);
-    if (ok && exists) {
-        ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
-        if (ok && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
-            // Only a privileged user can give the file back to its owner; the
-            // permission bits are kept either way.
-            (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);
-        }
-    } else if (ok) {
-        ok = ::fchmod(fd.get(), 0600) == 0;
-    }
-    ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw failure();
-    }
-    const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.valid()) {
-        ::fsync(dir.get());
-    }
 }
 
 } // namespace
@@ -342,7 +226,9 @@ void IniFile::writeString(std::string_view section, std::string_view key,
         out.append(entry).append(eol);
         emit(span->end, lines.size());
     }
-    replaceFile(path_, out);
+    if (!replaceFileAtomically(path_, out)) {
+        throw Exception(formatMessage("Unable to write to %s", path_));
+    }
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) const {

@@ -1,10 +1,9 @@
 #include "settings/settings.h"
 
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 
-#include <climits>
-#include <unistd.h>
 #include <variant>
 
 namespace tavrel {
@@ -55,13 +54,7 @@ template <typename... Kinds> Overloaded(Kinds...) -> Overloaded<Kinds...>;
 } // namespace
 
 std::string settingsFilePath() {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
-        return "ERP.INI";
-    }
-    std::string path(buffer, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "ERP.INI";
+    return programDirectory() + "ERP.INI";
 }
 
 std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path) {
