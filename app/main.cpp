@@ -7,6 +7,7 @@
 #include "app/form_tavrel.h"
 #include "app/message_boxes.h"
 #include "app/run_report.h"
+#include "app/session.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QStrin
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tavrel::useStartersConsole();
     if (argc > 1) {
         return answerCommandLine(argc, argv);
     }
@@ -107,8 +109,7 @@ int main(int argc, char* argv[]) {
     if (unattended) {
         const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);
-        std::printf("%s\n", tavrel::SummaryLine(run, boxes.reported(), taken).c_str());
-        std::fflush(stdout);
+        tavrel::writeSummaryLine(tavrel::SummaryLine(run, boxes.reported(), taken));
     }
     return static_cast<int>(tavrel::exitStatusFor(run, boxes.reported()));
 }

@@ -1,11 +1,10 @@
 #include "app/message_boxes.h"
 
 #include "app/application_title.h"
+#include "app/session.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
-
-#include <cstdio>
 
 namespace tavrel {
 namespace {
@@ -20,9 +19,7 @@ void showModalBox(QMessageBox::Icon icon, const std::string& text) {
 }
 
 void writeLine(const std::string& text) {
-    const std::string line = std::string(kProgramName) + ": " + OneLine(text) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    writeReportLine(std::string(kProgramName) + ": " + OneLine(text));
 }
 
 } // namespace
@@ -66,8 +63,7 @@ std::string OneLine(const std::string& text) {
 }
 
 void ChoosePlatformWithoutDisplay() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (!displayAvailable() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 }
