@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h", "#\r\n[TAVREL]\nHOST=h\n"}),
     testing::caseName);
 
+// POSIX permission bits; on Windows a new file takes its folder's
+// permissions and a replaced one keeps its own (platform_win32_test).
+#ifndef _WIN32
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {
     const TempDir dir;
     const IniFile ini(dir.file("ERP.INI"));
@@ -143,6 +146,8 @@ TEST(IniFile, WriteKeepsTheFilesPermissions) {
     ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
+
+#endif
 
 TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
     const TempDir dir;
@@ -166,6 +171,7 @@ TEST(IniFile, LineBreaksCannotForgeLines) {
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
 
+#ifndef _WIN32
 TEST(IniFile, WritesThroughASymbolicLink) {
     const TempDir dir;
     writeFile(dir.file("real.ini"), "[TAVREL]\nHOST=a\n");
@@ -176,6 +182,7 @@ TEST(IniFile, WritesThroughASymbolicLink) {
     ASSERT_EQ(::lstat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
+#endif
 
 } // namespace
 } // namespace tavrel
