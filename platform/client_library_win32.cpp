@@ -3,13 +3,16 @@
 // structures the database layer reads (MYSQL_FIELD's name, MYSQL_TIME, the
 // start of MYSQL's NET), with one exception: MySQL 5.0's MYSQL_BIND, whose
 // fields 5.1 reordered. mysql_get_client_version() tells them apart.
+
+// WSAPoll's header before <mysql.h>, which brings <windows.h>.
+#include <winsock2.h>
+
 #include "platform/client_library_win32.h"
 
 #include "platform/exception.h"
 #include "platform/wide_text_win32.h"
 
 #include <windows.h>
-#include <winsock2.h>
 
 #include <cstddef>
 
