@@ -93,6 +93,22 @@ TEST(ClientLibrarySearch, TakesTheFirstThatLoadsAndPassesOverTheOthers) {
     EXPECT_GE(loaded->table().mysql_get_client_version(), 30000u);
 }
 
+// A library older than MySQL 5.0 (a stand-in that reports 4.1.22; its other
+// functions are this process's libmariadb.dll) loads but is passed over.
+TEST(ClientLibrarySearch, PassesOverALibraryOlderThanMySql50) {
+    const TempDir dir;
+    copyInto(TAVREL_OLD_CLIENT_DLL, dir, "libmysql51.dll");
+    try {
+        loadClientLibrary(dir.path());
+        FAIL() << "a library was loaded";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(),
+                  "No MySQL client library could be loaded; tried libmysql55.dll (not found), "
+                  "libmysql51.dll (older than MySQL 5.0 (40122)), libmysql50.dll (not found), "
+                  "libmariadb.dll (not found), libmysql.dll (not found)");
+    }
+}
+
 TEST(ClientLibrarySearch, WithoutOneTheFailureNamesEveryNameTriedAndWhy) {
     const TempDir dir;
     writeFile(dir.file("libmysql51.dll"), thirtyTwoBitDll());
