@@ -64,7 +64,7 @@ std::string OneLine(const std::string& text) {
 
 void ChoosePlatformWithoutDisplay() {
     if (!displayAvailable() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", platformWithoutDisplay());
     }
 }
 

@@ -44,7 +44,8 @@ public:
 std::string OneLine(const std::string& text);
 
 // Before the application exists: with neither a display nor a platform
-// named, the offscreen platform, so that a scheduler's bare environment runs.
+// named, a platform without a display (platformWithoutDisplay), so that a
+// scheduler's bare environment runs.
 void ChoosePlatformWithoutDisplay();
 
 // Once the application exists: whether its platform lets a person answer a box.

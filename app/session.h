@@ -11,6 +11,10 @@ namespace tavrel {
 // display in the environment; on Windows a visible window station, which a
 // task that runs "whether the user is logged on or not" does not have.
 bool displayAvailable();
+// The Qt platform for a run without a display: "offscreen", or "minimal" in
+// the Windows build, whose static Qt has no offscreen platform (it needs
+// FreeType).
+const char* platformWithoutDisplay();
 
 // One line of a box that nobody can answer ("tavrel: ..."), to standard
 // error; on Windows also to tavrel.log beside ERP.INI, since the Task

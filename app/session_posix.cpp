@@ -22,6 +22,10 @@ bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
+const char* platformWithoutDisplay() {
+    return "offscreen";
+}
+
 void writeReportLine(const std::string& line) {
     writeTo(stderr, line);
 }

@@ -50,6 +50,10 @@ bool displayAvailable() {
     return (flags.dwFlags & WSF_VISIBLE) != 0;
 }
 
+const char* platformWithoutDisplay() {
+    return "minimal";
+}
+
 void writeReportLine(const std::string& line) {
     writeTo(stderr, line);
     appendToLog(line);

@@ -1,6 +1,6 @@
 # tavrel.exe: a windowed program (no console of its own) carrying its
 # manifest, icon and version resource, with Qt linked in statically together
-# with the platforms it may choose: Windows' own, and offscreen for a run that
+# with the platforms it may choose: Windows' own, and minimal for a run that
 # nobody can watch.
 set(TAVREL_VERSION_QUAD ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0)
 if(PROJECT_VERSION_PATCH)
@@ -14,4 +14,4 @@ set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/tavrel.rc APPEND PROPERTY OBJECT
              ${CMAKE_CURRENT_BINARY_DIR}/tavrel.manifest ${TAVREL_WINDOWS_DIR}/tavrel.ico)
 target_sources(tavrel PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tavrel.rc)
 set_target_properties(tavrel PROPERTIES WIN32_EXECUTABLE ON)
-qt_import_plugins(tavrel INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin)
+qt_import_plugins(tavrel INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QMinimalIntegrationPlugin)

@@ -237,10 +237,11 @@ case_window() {
   echo "window: \"Salvar\" wrote $(wc -c <"$work/windows.saved") bytes, as on Linux"
 }
 
-# An unattended run (offscreen) in a folder of its own; prints its status.
+# An unattended run (Qt's minimal platform) in a folder of its own; prints
+# its status.
 unattended_run() {
   local folder=$1 status=0
-  QT_QPA_PLATFORM=offscreen timeout 300 "$TAVREL_WINE_RUN" \
+  QT_QPA_PLATFORM=minimal timeout 300 "$TAVREL_WINE_RUN" \
     "$(windows_path "$folder/tavrel.exe")" >"$work/unattended.out" 2>"$work/unattended.err" ||
     status=$?
   echo "$status"
