@@ -118,6 +118,12 @@ changed_from() {
   return 1
 }
 
+# No window manager gives the window the keyboard; the picture should show
+# the focus mark as a desktop would. Clicks reach the window either way.
+give_focus() {
+  timeout 30 xdotool windowfocus --sync "$1" || echo "note: the window did not take the focus" >&2
+}
+
 # Clicks at a place of the window's client area. Without a window manager
 # the X window is the client area, so the window's own coordinates are used.
 click() {
@@ -158,6 +164,8 @@ case_complete_run() {
   cp "$linux_program" "$work/linux/tavrel"
   settings_for "$linux_db" >"$work/linux/ERP.INI"
 
+  local demo_rows
+  demo_rows=$(sql "$linux_db" -e "SELECT COUNT(*) FROM comissao_clie")
   local status=0
   (cd "$work/linux" && QT_QPA_PLATFORM=xcb timeout 300 ./tavrel >"$work/linux.out" 2>&1) ||
     status=$?
@@ -170,7 +178,7 @@ case_complete_run() {
   local rows="SELECT * FROM comissao_clie ORDER BY codigo"
   sql "$windows_db" -e "$rows" >"$work/windows.rows"
   sql "$linux_db" -e "$rows" >"$work/linux.rows"
-  [ "$(wc -l <"$work/linux.rows")" -ge 10 ] || fail "the Linux run wrote too few rows"
+  [ "$(wc -l <"$work/linux.rows")" -gt "$demo_rows" ] || fail "the Linux run wrote no rows"
   diff "$work/linux.rows" "$work/windows.rows" >&2 || fail "the rows differ"
   # Both wrote the same settings back (the database's name aside).
   sed "s/$windows_db/DB/" "$folder/ERP.INI" >"$work/windows.ini"
@@ -198,7 +206,7 @@ save_and_cancel() {
   background_pids+=("$pid")
   local window
   window=$(window_named "Tavrel MMN") || fail "the window did not come ($*)"
-  xdotool windowfocus --sync "$window"
+  give_focus "$window"
   local width
   width=$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')
   [ "$width" = 414 ] || fail "the window is $width pixels wide, not 414"
@@ -237,13 +245,13 @@ case_window() {
   echo "window: \"Salvar\" wrote $(wc -c <"$work/windows.saved") bytes, as on Linux"
 }
 
-# An unattended run (Qt's minimal platform) in a folder of its own; prints
-# its status.
+# An unattended run in a folder of its own, on Qt's minimal platform named
+# as a Windows user names it (Wine keeps this machine's QT_ variables to
+# itself); prints its status.
 unattended_run() {
   local folder=$1 status=0
-  QT_QPA_PLATFORM=minimal timeout 300 "$TAVREL_WINE_RUN" \
-    "$(windows_path "$folder/tavrel.exe")" >"$work/unattended.out" 2>"$work/unattended.err" ||
-    status=$?
+  (cd "$folder" && timeout 300 "$TAVREL_WINE_RUN" cmd /c "set QT_QPA_PLATFORM=minimal&& tavrel.exe") \
+    >"$work/unattended.out" 2>"$work/unattended.err" || status=$?
   echo "$status"
 }
 
@@ -308,7 +316,7 @@ case_screenshot() {
   background_pids+=("$!")
   local window
   window=$(window_named "Tavrel MMN") || fail "the window did not come"
-  xdotool windowfocus --sync "$window"
+  give_focus "$window"
   capture "$window" "$picture" || fail "the window did not settle for its picture"
   echo "screenshot: $picture"
 }
