@@ -15,6 +15,13 @@ set_target_properties(PkgConfig::MARIADB_IMPORT PROPERTIES
   INTERFACE_LINK_LIBRARIES "${TAVREL_CONNECTOR_C}/lib/mariadb/liblibmariadb.dll.a")
 set(TAVREL_CLIENT_DLL "${TAVREL_CONNECTOR_C}/lib/mariadb/libmariadb.dll")
 
+# What every test program run under Wine needs (tests/windows): the prefix,
+# and the one display of the run, which the fixture wine_display starts.
+set(TAVREL_WINE_PREFIX "" CACHE PATH "The Wine prefix the tests run in (scripts/windows makes it)")
+set(TAVREL_WINE_DISPLAY_STATE ${CMAKE_BINARY_DIR}/wine-display)
+set(TAVREL_WINE_ENV "TAVREL_WINE_PREFIX=${TAVREL_WINE_PREFIX}"
+    "TAVREL_WINE_DISPLAY=${TAVREL_WINE_DISPLAY_STATE}/display")
+
 # Windows 7 and later; wide-character Win32 calls throughout.
 target_compile_definitions(tavrel_options INTERFACE _WIN32_WINNT=0x0601 UNICODE _UNICODE
   _POSIX_THREAD_SAFE_FUNCTIONS=200112L) # localtime_r

@@ -79,7 +79,9 @@ start_cluster() {
   # The joiner's rsync daemon runs as nobody: it must reach and write the data folders.
   chmod 755 "$dir"
 
-  "$install_db" --no-defaults --datadir="$dir/node1/data" --auth-root-authentication-method=normal \
+  mkdir -p "$dir/node1/tmp"
+  "$install_db" --no-defaults --datadir="$dir/node1/data" --tmpdir="$dir/node1/tmp" \
+    --auth-root-authentication-method=normal \
     --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
       cat "$dir/install.log" >&2; rm -rf "$dir"; return 1; }
   for n in $(seq 2 "$nodes"); do mkdir -p "$dir/node$n/data"; done

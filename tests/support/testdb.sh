@@ -58,7 +58,9 @@ start_server() {
 
   if [ ! -d "$dir/data/mysql" ]; then
     rm -rf "$dir/data"
-    "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
+    mkdir -p "$dir/tmp"
+    "$install_db" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" \
+      --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi

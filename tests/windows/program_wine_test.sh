@@ -42,14 +42,22 @@ databases=()
 cleanup() {
   local pid db
   for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+  fi
   for db in "${databases[@]}"; do sql -e "DROP DATABASE IF EXISTS $db" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL ($case_name): $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- the windows on $DISPLAY" >&2
+    xwininfo -display "$DISPLAY" -root -tree 2>&1 | grep -E '^ +0x' >&2 || true
+  fi
   local log
   for log in "$work"/*.out "$work"/*/tavrel.log; do
     [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
@@ -84,7 +92,16 @@ settings_for() {
     "$TEST_DB_HOST" "$db" "$TEST_DB_PORT" "$TEST_DB_USER" "$TEST_DB_PASSWORD"
 }
 
+# The display of the test run (TAVREL_WINE_DISPLAY, see xvfb.sh), or one of
+# this script's own when it runs alone (--screenshot).
 start_display() {
+  if [ -n "${TAVREL_WINE_DISPLAY:-}" ] && [ -s "$TAVREL_WINE_DISPLAY" ]; then
+    DISPLAY=$(cat "$TAVREL_WINE_DISPLAY")
+    export DISPLAY
+    return 0
+  fi
+  # Wine shows windows on the display its prefix's desktop started with.
+  WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.out" &
   xvfb_pid=$!
   local _
