@@ -1,22 +1,14 @@
 #include "app/failure_report.h"
 
-#include "platform/exception.h"
-
-#include <exception>
+#include "engine/run_outcome.h"
 
 namespace tavrel {
 
 void reportCurrentFailure(MessageBoxes& boxes) {
-    try {
-        throw;
-    } catch (const Abort&) {
-        // Whoever aborted has already told the user what they needed to know.
-    } catch (const Exception& failure) {
-        boxes.ShowError(failure.message());
-    } catch (const std::exception& failure) {
-        boxes.ShowError(failure.what());
-    } catch (...) {
-        boxes.ShowError("Unknown failure");
+    const RunFailure failure = currentFailure();
+    // Whoever aborted has already told the user what they needed to know.
+    if (failure.kind != RunFailure::Kind::Abort) {
+        boxes.ShowError(failure.message);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/failure_report.h"
 #include "app/numeric_box_edit.h"
 #include "app/progress_bar_view.h"
+#include "app/run_report.h"
+#include "app/settings_report.h"
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
 #include "settings/settings.h"
@@ -32,17 +34,6 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
     return widget;
 }
 
-std::string oneLinePerFailure(const std::vector<std::string>& failures) {
-    std::string text;
-    for (const std::string& failure : failures) {
-        if (!text.empty()) {
-            text += '\n';
-        }
-        text += failure;
-    }
-    return text;
-}
-
 } // namespace
 
 TForm_Tavrel::TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent)
@@ -60,12 +51,25 @@ TForm_Tavrel::~TForm_Tavrel() {
 }
 
 void TForm_Tavrel::buildControls() {
+    setUpFrame();
+    placeControls();
+    markSettingsNotice();
+    maskPassword();
+    orderTabs();
+    connectButtons();
+}
+
+void TForm_Tavrel::setUpFrame() {
     setObjectName(QStringLiteral("Form_Tavrel"));
     setWindowTitle(QStringLiteral("Tavrel MMN"));
     setFont(windowFont());
     setFixedSize(kClientArea);
     setSizeGripEnabled(false);
+}
 
+// Every control at its place, created in the order of the window's given
+// names, which is the order they stack in.
+void TForm_Tavrel::placeControls() {
     // The focused button shows its focus mark from the start, not only once
     // the keyboard has moved the focus: a Space at once presses "Cancelar".
     QStyle* const focusMarkStyle = buttonStyle(this);
@@ -91,56 +95,63 @@ void TForm_Tavrel::buildControls() {
         return place(new TextBoxEdit(model, boxes_, this), name, geometry);
     };
 
-    Button1 = button("Button1", QStringLiteral("Cancelar"), {168, 320, 75, 25});
-    ProgressBar1 =
-        place(new ProgressBarView(fields_.ProgressBar1, this), "ProgressBar1", {0, 0, 414, 16});
-    empresa = numeric(fields_.empresa, "empresa", {116, 32, 65, 21});
-    Label1 = label("Label1", QStringLiteral("Empresa:"), {68, 37, 44, 13});
-    usuario = numeric(fields_.usuario, "usuario", {116, 56, 65, 21});
-    Label2 = label("Label2", QStringLiteral("Usuário:"), {72, 59, 39, 13});
-    banco = text(fields_.banco, "banco", {116, 80, 121, 21});
-    Label3 = label("Label3", QStringLiteral("Banco:"), {79, 84, 34, 13});
-    Label4 = label("Label4", QStringLiteral("Host:"), {87, 106, 25, 13});
-    host = text(fields_.host, "host", {116, 104, 121, 21});
-    Label5 = label("Label5", QStringLiteral("Usuario:"), {74, 156, 39, 13});
-    Label6 = label("Label6", QStringLiteral("Senha:"), {79, 179, 34, 13});
-    Edit1 = text(fields_.Edit1, "Edit1", {116, 152, 121, 21});
-    Edit2 = text(fields_.Edit2, "Edit2", {116, 176, 121, 21});
-    Label7 = label("Label7", QStringLiteral("Porta"), {87, 130, 25, 13});
-    porta = text(fields_.porta, "porta", {116, 128, 121, 21});
-    Button2 = button("Button2", QStringLiteral("Salvar"), {118, 256, 75, 25});
-    DateEdit1 =
-        place(new DateBoxEdit(fields_.DateEdit1, boxes_, this), "DateEdit1", {116, 200, 121, 21});
-    Label8 = label("Label8", QStringLiteral("Data base:"), {60, 203, 52, 13});
-    Label9 = label("Label9", QStringLiteral("Tipo de movimento:"), {20, 229, 93, 13});
-    tipomovimento = numeric(fields_.tipomovimento, "tipomovimento", {116, 224, 65, 21});
-    Label10 = place(new QLabel(QStringLiteral("configuração no ERP.ini em TAVREL"), this),
-                    "Label10", {0, 16, 414, 13});
+    cancelButton_ = button("Button1", QStringLiteral("Cancelar"), {168, 320, 75, 25});
+    place(new ProgressBarView(fields_.progress, this), "ProgressBar1", {0, 0, 414, 16});
+    empresa_ = numeric(fields_.empresa, "empresa", {116, 32, 65, 21});
+    label("Label1", QStringLiteral("Empresa:"), {68, 37, 44, 13});
+    usuario_ = numeric(fields_.usuario, "usuario", {116, 56, 65, 21});
+    label("Label2", QStringLiteral("Usuário:"), {72, 59, 39, 13});
+    banco_ = text(fields_.banco, "banco", {116, 80, 121, 21});
+    label("Label3", QStringLiteral("Banco:"), {79, 84, 34, 13});
+    label("Label4", QStringLiteral("Host:"), {87, 106, 25, 13});
+    host_ = text(fields_.host, "host", {116, 104, 121, 21});
+    label("Label5", QStringLiteral("Usuario:"), {74, 156, 39, 13});
+    label("Label6", QStringLiteral("Senha:"), {79, 179, 34, 13});
+    user_ = text(fields_.user, "Edit1", {116, 152, 121, 21});
+    password_ = text(fields_.password, "Edit2", {116, 176, 121, 21});
+    label("Label7", QStringLiteral("Porta"), {87, 130, 25, 13});
+    porta_ = text(fields_.porta, "porta", {116, 128, 121, 21});
+    saveButton_ = button("Button2", QStringLiteral("Salvar"), {118, 256, 75, 25});
+    day_ = place(new DateBoxEdit(fields_.day, boxes_, this), "DateEdit1", {116, 200, 121, 21});
+    label("Label8", QStringLiteral("Data base:"), {60, 203, 52, 13});
+    label("Label9", QStringLiteral("Tipo de movimento:"), {20, 229, 93, 13});
+    tipomovimento_ = numeric(fields_.tipomovimento, "tipomovimento", {116, 224, 65, 21});
+    settingsNotice_ = place(new QLabel(QStringLiteral("configuração no ERP.ini em TAVREL"), this),
+                            "Label10", {0, 16, 414, 13});
+}
 
-    QFont bold = Label10->font();
+// The notice of where the settings live: red and bold.
+void TForm_Tavrel::markSettingsNotice() {
+    QFont bold = settingsNotice_->font();
     bold.setBold(true);
-    Label10->setFont(bold);
-    QPalette red = Label10->palette();
+    settingsNotice_->setFont(bold);
+    QPalette red = settingsNotice_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    Label10->setPalette(red);
+    settingsNotice_->setPalette(red);
+}
 
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+void TForm_Tavrel::maskPassword() {
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
 
-    // "Cancelar" comes first and the port after the password.
-    QWidget* const tabOrder[] = {Button1, empresa, usuario, banco,     host,         Edit1,
-                                 Edit2,   porta,   Button2, DateEdit1, tipomovimento};
+// "Cancelar" comes first and the port after the password.
+void TForm_Tavrel::orderTabs() {
+    QWidget* const tabOrder[] = {cancelButton_, empresa_, usuario_,    banco_, host_,         user_,
+                                 password_,     porta_,   saveButton_, day_,   tipomovimento_};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+}
 
-    connect(Button1, &QPushButton::clicked, this, &TForm_Tavrel::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm_Tavrel::Button2Click);
+void TForm_Tavrel::connectButtons() {
+    connect(cancelButton_, &QPushButton::clicked, this, &TForm_Tavrel::Button1Click);
+    connect(saveButton_, &QPushButton::clicked, this, &TForm_Tavrel::Button2Click);
 }
 
 void TForm_Tavrel::createControls() {
     (void)winId(); // the native window, still hidden
-    fields_.DateEdit1.normalize();
+    fields_.day.normalize();
 }
 
 void TForm_Tavrel::showMainWindow() {
@@ -209,20 +220,22 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Tavrel::FormCreate() {
-    const std::vector<std::string> failures = loadSettings(fields_, settingsPath_);
-    settingsRejected_ = !failures.empty();
-    if (!failures.empty()) {
-        boxes_.ShowError(oneLinePerFailure(failures));
-    }
+    settingsRejected_ = loadSettingsReporting(fields_, settingsPath_, boxes_);
 }
 
+// The run reads the boxes as they stand now: the date box is in its mask's
+// form since the native window was created, and nothing changes a box while
+// the window is hidden (a close request that arrives during the run leaves
+// every box as it is, and saves them).
 void TForm_Tavrel::FormShow() {
     if (settingsRejected_) {
         return;
     }
-    engine_.ProcessOrders();
-    if (engine_.counters().stage == RunStage::NoConnection) {
-        boxes_.ReportSilentFailure(engine_.counters().connectionFailure);
+    run_.emplace(runSettingsFrom(fields_), *this, fields_.progress);
+    outcome_ = run_->ProcessOrders();
+    reportRunFailure(outcome_, boxes_);
+    if (outcome_.stage == RunStage::Completed) {
+        Close();
     }
 }
 

@@ -1,18 +1,16 @@
-// The program's one window: the boxes, the database session, the commission
-// engine working on them, and the events that tie the settings file and the
-// commission run together. The dialog only shows the field models and
-// hands edits back to them; the rules live in the models, the settings and
-// the engine.
+// The program's one window: the boxes, the commission run started on them, and
+// the events that tie the settings file and the run together. The dialog only
+// shows the field models and hands edits back to them; the rules live in the
+// models, the settings and the run.
 #pragma once
 
 #include "app/message_boxes.h"
-#include "engine/database_session.h"
-#include "engine/engine.h"
-#include "engine/window_services.h"
+#include "engine/commission_run.h"
 #include "fields/fields.h"
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -22,10 +20,9 @@ namespace tavrel {
 
 class DateBoxEdit;
 class NumericBoxEdit;
-class ProgressBarView;
 class TextBoxEdit;
 
-class TForm_Tavrel final : public QDialog, public WindowServices {
+class TForm_Tavrel final : public QDialog, public RunServices {
     Q_OBJECT
 
 public:
@@ -44,27 +41,38 @@ public:
     bool endRequested() const { return endRequested_; }
 
     WindowFields& fields() { return fields_; }
-    DatabaseSession& session() { return session_; }
     // Recorded by FormCreate when the settings file held a value that a box
     // rejected: the boxes hold starting values in place of the user's
     // settings, so FormShow does not start the run.
     bool settingsRejected() const { return settingsRejected_; }
-    // How far the commission run got and what it did.
-    const RunCounters& runCounters() const { return engine_.counters(); }
+    // How the commission run ended; NotStarted before FormShow and without a run.
+    const RunOutcome& outcome() const { return outcome_; }
+    // The run FormShow started, with its connection, open until the window
+    // goes; none when it started none.
+    const CommissionRun* run() const { return run_ ? &*run_ : nullptr; }
     const std::string& settingsPath() const { return settingsPath_; }
 
-    // What the commission engine needs from its window.
+    // What the commission run needs from its window.
     void ShowMessage(const std::string& text) override;
     void ProcessMessages() override;
-    // The close operation itself: a failed save leaves it as an exception.
-    void Close() override;
+
+    // The close operation itself: FormClose, then the end is requested. A
+    // failed save leaves it as an exception, before the end is requested.
+    void Close();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The steps of building the window.
     void buildControls();
+    void setUpFrame();
+    void placeControls();
+    void markSettingsNotice();
+    void maskPassword();
+    void orderTabs();
+    void connectButtons();
     void createControls();
 
     void FormCreate();
@@ -79,33 +87,25 @@ private:
     const std::string settingsPath_;
     MessageBoxes& boxes_;
     WindowFields fields_;
-    DatabaseSession session_;
-    CommissionEngine engine_{fields_, session_, *this};
+    std::optional<CommissionRun> run_;
+    RunOutcome outcome_;
     bool settingsRejected_ = false;
     bool endRequested_ = false;
 
-    QPushButton* Button1 = nullptr;
-    ProgressBarView* ProgressBar1 = nullptr;
-    NumericBoxEdit* empresa = nullptr;
-    QLabel* Label1 = nullptr;
-    NumericBoxEdit* usuario = nullptr;
-    QLabel* Label2 = nullptr;
-    TextBoxEdit* banco = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    TextBoxEdit* host = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    TextBoxEdit* Edit1 = nullptr;
-    TextBoxEdit* Edit2 = nullptr;
-    QLabel* Label7 = nullptr;
-    TextBoxEdit* porta = nullptr;
-    QPushButton* Button2 = nullptr;
-    DateBoxEdit* DateEdit1 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    NumericBoxEdit* tipomovimento = nullptr;
-    QLabel* Label10 = nullptr;
+    // The controls used after they are placed, by their role; their Qt
+    // object names are the window's given names (Button1, Edit1, Label10, ...).
+    QPushButton* cancelButton_ = nullptr;
+    QLabel* settingsNotice_ = nullptr;
+    NumericBoxEdit* empresa_ = nullptr;
+    NumericBoxEdit* usuario_ = nullptr;
+    TextBoxEdit* banco_ = nullptr;
+    TextBoxEdit* host_ = nullptr;
+    TextBoxEdit* porta_ = nullptr;
+    TextBoxEdit* user_ = nullptr;
+    TextBoxEdit* password_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    DateBoxEdit* day_ = nullptr;
+    NumericBoxEdit* tipomovimento_ = nullptr;
 };
 
 } // namespace tavrel

@@ -1,13 +1,16 @@
 // Entry point of tavrel: the application, the main window, the commission run
 // while the window is being shown, and the message loop until the window's
 // close asks the application to end. Where nobody can answer a box (no
-// display), the boxes go to standard error, a run that stops early closes the
-// window at once, and a summary line goes to standard output. The exit status
-// tells how the run ended.
+// display), the same run without a window: the boxes go to standard error,
+// the settings are saved at the run's end as a close would, and a summary
+// line goes to standard output. The exit status tells how the run ended.
+#include "app/application_title.h"
 #include "app/form_tavrel.h"
 #include "app/message_boxes.h"
+#include "app/no_display.h"
 #include "app/run_report.h"
 #include "app/session.h"
+#include "app/unattended_run.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -61,6 +64,18 @@ void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QStrin
     }
 }
 
+// Nobody can answer a box: the run without a window, and its summary line.
+int runUnattended(std::chrono::steady_clock::time_point started) {
+    tavrel::StandardErrorBoxes standardError;
+    tavrel::CountingMessageBoxes boxes(standardError);
+    tavrel::UnattendedRun program(tavrel::settingsFilePath(), boxes);
+    const tavrel::RunOutcome outcome = program.start();
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    tavrel::writeSummaryLine(tavrel::summaryLine(outcome, boxes.reported(), taken));
+    return static_cast<int>(tavrel::exitStatusFor(outcome, boxes.reported()));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -69,7 +84,7 @@ int main(int argc, char* argv[]) {
         return answerCommandLine(argc, argv);
     }
     const auto started = std::chrono::steady_clock::now();
-    tavrel::ChoosePlatformWithoutDisplay();
+    tavrel::choosePlatformWithoutDisplay();
     const QtMessageHandler qtMessages = qInstallMessageHandler(keepQtToItsFailures);
     int qtArgc = 1; // the program takes no command line
     QApplication application(qtArgc, argv);
@@ -77,39 +92,18 @@ int main(int argc, char* argv[]) {
     // sees closing (an error box, say) must not.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const bool unattended = tavrel::NobodyCanAnswer();
-    if (!unattended) {
-        qInstallMessageHandler(qtMessages);
+    if (tavrel::nobodyCanAnswer()) {
+        return runUnattended(started);
     }
+    qInstallMessageHandler(qtMessages);
     tavrel::ModalMessageBoxes modal;
-    tavrel::StandardErrorBoxes standardError;
-    tavrel::CountingMessageBoxes boxes(
-        unattended ? static_cast<tavrel::MessageBoxes&>(standardError) : modal);
+    tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
     Form_Tavrel.showMainWindow();
     // A complete run has already closed the window and asked for the end;
     // the message loop would never hear of it.
-    const tavrel::RunCounters& run = Form_Tavrel.runCounters();
     if (!Form_Tavrel.endRequested()) {
-        if (!unattended) {
-            QApplication::exec();
-        } else if (Form_Tavrel.settingsRejected()) {
-            // Nobody has seen the rejected value: the close would write the
-            // box's starting value in its place, and the next night's run
-            // would take it without a word. ERP.INI stays as the operator
-            // left it, to be corrected.
-        } else if (run.stage != tavrel::RunStage::Completed) {
-            // Nobody will click "Cancelar": the same close, at once. A failed
-            // save is reported and the program ends all the same, as it does
-            // when the close at the end of a complete run failed.
-            Form_Tavrel.close();
-        }
+        QApplication::exec();
     }
-
-    if (unattended) {
-        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started);
-        tavrel::writeSummaryLine(tavrel::SummaryLine(run, boxes.reported(), taken));
-    }
-    return static_cast<int>(tavrel::exitStatusFor(run, boxes.reported()));
+    return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported()));
 }

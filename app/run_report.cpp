@@ -1,6 +1,6 @@
 #include "app/run_report.h"
 
-#include "app/message_boxes.h"
+#include "app/application_title.h"
 
 #include <cstdio>
 
@@ -16,12 +16,23 @@ void CountingMessageBoxes::ShowMessage(const std::string& text) {
     shown_.ShowMessage(text);
 }
 
-void CountingMessageBoxes::ReportSilentFailure(const std::string& text) {
+void CountingMessageBoxes::reportSilentFailure(const std::string& text) {
     ++reported_;
-    shown_.ReportSilentFailure(text);
+    shown_.reportSilentFailure(text);
 }
 
-ExitStatus exitStatusFor(const RunCounters& run, int reported) {
+void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes) {
+    if (!run.failure) {
+        return;
+    }
+    if (run.stage == RunStage::NoConnection) {
+        boxes.reportSilentFailure(run.failure->message);
+    } else if (run.failure->kind != RunFailure::Kind::Abort) {
+        boxes.ShowError(run.failure->message);
+    }
+}
+
+ExitStatus exitStatusFor(const RunOutcome& run, int reported) {
     switch (run.stage) {
     case RunStage::NotStarted:
         return ExitStatus::NotStarted;
@@ -35,7 +46,7 @@ ExitStatus exitStatusFor(const RunCounters& run, int reported) {
     return reported == 0 ? ExitStatus::Complete : ExitStatus::CompletedWithFailures;
 }
 
-std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milliseconds taken) {
+std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken) {
     const char* ending = "";
     switch (exitStatusFor(run, reported)) {
     case ExitStatus::Complete:
@@ -57,9 +68,11 @@ std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milli
     }
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
-    return std::string(kProgramName) + ": " + ending + ": " + std::to_string(run.ordersWalked) +
-           " orders walked, " + std::to_string(run.rowsWritten) + " commission rows written, " +
-           std::to_string(run.levelsLeftAlone) + " levels left alone (finalised row), " +
+    const RunCounters& counters = run.counters;
+    return std::string(kProgramName) + ": " + ending + ": " +
+           std::to_string(counters.ordersWalked) + " orders walked, " +
+           std::to_string(counters.rowsWritten) + " commission rows written, " +
+           std::to_string(counters.levelsLeftAlone) + " levels left alone (finalised row), " +
            std::to_string(reported) + " failures reported, " + seconds + " s";
 }
 

@@ -1,16 +1,17 @@
-// How a run ended, told to whoever started the program: the exit status (decided
-// here and nowhere else) and, where nobody watches a window, one summary line.
+// How a run ended, told to whoever started the program: its failure in the
+// boxes, the exit status (decided here and nowhere else) and, where nobody
+// watches a window, one summary line.
 #pragma once
 
 #include "app/message_boxes.h"
-#include "engine/engine.h"
+#include "engine/run_outcome.h"
 
 #include <chrono>
 #include <string>
 
 namespace tavrel {
 
-// The process's exit statuses; README.md has the same table.
+// The process's exit statuses; docs/operating.md has the same table.
 enum class ExitStatus : int {
     Complete = 0,              // every order walked and nothing reported
     Usage = 2,                 // an unknown option or argument
@@ -28,7 +29,7 @@ public:
 
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
-    void ReportSilentFailure(const std::string& text) override;
+    void reportSilentFailure(const std::string& text) override;
 
     int reported() const { return reported_; }
 
@@ -37,11 +38,17 @@ private:
     int reported_ = 0;
 };
 
+// Reports how a run that stopped early ended, the way the window always has: a
+// connection that failed quietly (a person sees the window stay open), the
+// abort not at all (the run has shown its message), any other failure in the
+// error box.
+void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes);
+
 // The status from how far the run got and how many boxes were shown on the way,
 // closing included.
-ExitStatus exitStatusFor(const RunCounters& run, int reported);
+ExitStatus exitStatusFor(const RunOutcome& run, int reported);
 
 // "tavrel: <how it ended>: N orders walked, ..." on one line.
-std::string SummaryLine(const RunCounters& run, int reported, std::chrono::milliseconds taken);
+std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken);
 
 } // namespace tavrel

@@ -1,9 +1,10 @@
 #include "bench_common.h"
 
-#include <mysql.h>
+#include "platform/exception.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdlib.h>
 #include <string>
 
 namespace tavrel::bench {
@@ -75,49 +76,41 @@ ServerAddress serverAddress(const Options& options) {
     return address;
 }
 
-Server::Server(const ServerAddress& address, bool localInfile) {
-    mysql_ = mysql_init(nullptr);
-    mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (localInfile) {
-        const unsigned int on = 1;
-        mysql_optionsv(mysql_, MYSQL_OPT_LOCAL_INFILE, &on);
+Server::Server(const ServerAddress& address) {
+    if (!address.socket.empty()) {
+        // The client library's own way to name the socket of "localhost".
+        ::setenv("MYSQL_UNIX_PORT", address.socket.c_str(), 1);
     }
-    if (mysql_real_connect(
-            mysql_, address.host.c_str(), address.user.c_str(), address.password.c_str(),
-            address.database.empty() ? nullptr : address.database.c_str(), address.port,
-            address.socket.empty() ? nullptr : address.socket.c_str(), 0) == nullptr) {
-        die("cannot connect to the benchmark server: " + std::string(mysql_error(mysql_)));
+    connection_.setHostName(address.host);
+    connection_.setPort(static_cast<int>(address.port));
+    connection_.setUser(address.user);
+    connection_.setPassword(address.password);
+    connection_.setDatabase(address.database);
+    try {
+        connection_.connect();
+    } catch (const Exception& failure) {
+        die("cannot connect to the benchmark server: " + failure.message());
     }
 }
 
-Server::~Server() {
-    mysql_close(mysql_);
-}
-
-void Server::exec(const std::string& sql) {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        die("statement failed: " + std::string(mysql_error(mysql_)) +
-            "\n  in: " + sql.substr(0, 300));
-    }
-    if (MYSQL_RES* result = mysql_store_result(mysql_)) {
-        mysql_free_result(result);
+void Server::exec(std::string_view sql) {
+    try {
+        query_.setSql(std::string(sql));
+        query_.execSql();
+    } catch (const Exception& failure) {
+        die("statement failed: " + failure.message() +
+            "\n  in: " + std::string(sql.substr(0, 300)));
     }
 }
 
 std::string Server::value(const std::string& sql) {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        die("statement failed: " + std::string(mysql_error(mysql_)) +
-            "\n  in: " + sql.substr(0, 300));
+    try {
+        query_.setSql(sql);
+        query_.open();
+        return query_.firstField().asString();
+    } catch (const Exception& failure) {
+        die("statement failed: " + failure.message() + "\n  in: " + sql.substr(0, 300));
     }
-    MYSQL_RES* result = mysql_store_result(mysql_);
-    std::string text;
-    if (result != nullptr) {
-        if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr) {
-            text = row[0];
-        }
-        mysql_free_result(result);
-    }
-    return text;
 }
 
 } // namespace tavrel::bench

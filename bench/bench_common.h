@@ -1,14 +1,15 @@
 // Small pieces shared by the benchmark tools: a seeded random source that gives
-// the same numbers on every platform, command-line options and a raw
-// connection to the benchmark server.
+// the same numbers on every platform, command-line options and a connection
+// to the benchmark server through the program's own database layer.
 #pragma once
+
+#include "platform/db.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
-
-struct st_mysql;
 
 namespace tavrel::bench {
 
@@ -60,20 +61,20 @@ struct ServerAddress {
 ServerAddress serverAddress(const Options& options);
 
 // A connection for set-up and replay; every failure ends the tool with the
-// server's message.
+// server's message. A socket is reached through "localhost", as the program
+// reaches it in the benchmark's --local-socket runs.
 class Server {
 public:
-    explicit Server(const ServerAddress& address, bool localInfile = false);
-    ~Server();
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
+    explicit Server(const ServerAddress& address);
 
-    void exec(const std::string& sql);
+    // Runs a statement, its rows (if any) fetched whole and discarded.
+    void exec(std::string_view sql);
+    // The first column of the first row ("" for NULL or no row).
     std::string value(const std::string& sql);
-    st_mysql* handle() { return mysql_; }
 
 private:
-    st_mysql* mysql_ = nullptr;
+    Connection connection_;
+    Query query_{connection_};
 };
 
 [[noreturn]] void die(const std::string& message);

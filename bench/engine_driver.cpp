@@ -1,11 +1,11 @@
-// tavrel-engine-driver: the commission run of the core without a window.
+// tavrel-engine-driver: the commission run of the core without Qt.
 //
 // It does what the program does between start and end (settings from ERP.INI
-// beside the executable, ProcessOrders, settings saved on close), with a
-// window that shows nothing and pumps nothing, so that the core's own cost
-// can be measured and profiled apart from Qt's. Exits 0 after a complete run.
-#include "engine/engine.h"
-#include "platform/exception.h"
+// beside the executable, the run, settings saved as the close saves them),
+// with a start that shows nothing and pumps nothing, so that the core's own
+// cost can be measured and profiled apart from Qt's. Exits 0 after a complete
+// run.
+#include "engine/commission_run.h"
 #include "settings/settings.h"
 
 #include <cstdio>
@@ -14,25 +14,12 @@
 
 namespace {
 
-class HeadlessWindow final : public tavrel::WindowServices {
+class PlainServices final : public tavrel::RunServices {
 public:
-    HeadlessWindow(tavrel::WindowFields& fields, std::string settingsPath)
-        : fields_(fields), settingsPath_(std::move(settingsPath)) {}
-
     void ShowMessage(const std::string& text) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
     void ProcessMessages() override {}
-    void Close() override {
-        tavrel::saveSettings(fields_, settingsPath_);
-        closed = true;
-    }
-
-    bool closed = false;
-
-private:
-    tavrel::WindowFields& fields_;
-    std::string settingsPath_;
 };
 
 } // namespace
@@ -44,20 +31,20 @@ int main() {
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "settings: %s\n", failure.c_str());
     }
-    // As in the window: a rejected value means no run.
+    // As in the program: a rejected value means no run.
     if (!failures.empty()) {
         return 1;
     }
-    tavrel::DatabaseSession session;
-    HeadlessWindow window(fields, path);
-    tavrel::CommissionEngine engine(fields, session, window);
-    try {
-        engine.ProcessOrders();
-    } catch (const tavrel::Abort&) {
-        return 1;
-    } catch (const tavrel::Exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.message().c_str());
+    fields.day.normalize();
+    PlainServices services;
+    tavrel::CommissionRun run(tavrel::runSettingsFrom(fields), services, fields.progress);
+    const tavrel::RunOutcome outcome = run.ProcessOrders();
+    if (outcome.stage != tavrel::RunStage::Completed) {
+        if (outcome.failure) {
+            std::fprintf(stderr, "%s\n", outcome.failure->message.c_str());
+        }
         return 1;
     }
-    return window.closed ? 0 : 1;
+    tavrel::saveSettings(fields, path);
+    return 0;
 }

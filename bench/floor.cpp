@@ -7,13 +7,11 @@
 //       and writes them NUL-separated to FILE.
 //   run --statements FILE [server options]
 //       sends them one after another on one connection, each result fetched
-//       whole with mysql_store_result and discarded. This is the least a
+//       whole (mysql_store_result) and discarded. This is the least a
 //       client can do to make the server do the run's work: the program's
 //       time divided by this one is its own overhead. With --by-kind it also
 //       prints the time spent on each kind of statement.
 #include "bench_common.h"
-
-#include <mysql.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,19 +160,10 @@ int run(const Options& options) {
 
     const auto begin = std::chrono::steady_clock::now();
     Server server(address);
-    MYSQL* mysql = server.handle();
     std::map<std::string, std::pair<long, double>> kinds; // count, seconds
     for (const std::string_view sql : statements) {
         const auto sent = byKind ? std::chrono::steady_clock::now() : begin;
-        if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) {
-            die("statement failed: " + std::string(mysql_error(mysql)) +
-                "\n  in: " + std::string(sql.substr(0, 300)));
-        }
-        if (MYSQL_RES* result = mysql_store_result(mysql)) {
-            mysql_free_result(result);
-        } else if (mysql_field_count(mysql) != 0) {
-            die("result lost: " + std::string(mysql_error(mysql)));
-        }
+        server.exec(sql);
         if (byKind) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - sent;
             auto& [count, seconds] = kinds[kindOf(sql)];

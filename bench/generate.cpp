@@ -17,8 +17,6 @@
 #include "erp/schema.h"
 #include "platform/datetime.h"
 
-#include <mysql.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -565,7 +563,8 @@ int main(int argc, char** argv) {
 
     const std::string database = address.database;
     address.database.clear();
-    Server server(address, true);
+    // LOAD DATA LOCAL INFILE below: the client library takes it by default.
+    Server server(address);
     server.exec("DROP DATABASE IF EXISTS " + database);
     server.exec("CREATE DATABASE " + database + " CHARACTER SET utf8mb4");
     server.exec("USE " + database);

@@ -86,13 +86,13 @@ std::string sponsorLookupStatement(int memberCode, DateTime periodStart, DateTim
 std::string finalisedRowCheckStatement(int empresa, int orderCode, int sponsorCode,
                                        std::string_view entryType) {
     return commissionRowStatement("select codigo from comissao_clie  where empresa = ", empresa,
-                                  orderCode, sponsorCode, entryType, "F");
+                                  orderCode, sponsorCode, entryType, kFinalisedStatus);
 }
 
 std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorCode,
                                         std::string_view entryType) {
     return commissionRowStatement("delete from comissao_clie  where empresa = ", empresa, orderCode,
-                                  sponsorCode, entryType, "A");
+                                  sponsorCode, entryType, kPendingStatus);
 }
 
 std::string_view commissionInsertStatement() {

@@ -10,6 +10,19 @@
 
 namespace tavrel::erp {
 
+// The ERP's own words on the commission rows: where a row comes from, the
+// status of a pending and of a finalised row, and its yes and no.
+inline constexpr std::string_view kOrderEntryType = "PEDIDO";
+inline constexpr std::string_view kPendingStatus = "A";
+inline constexpr std::string_view kFinalisedStatus = "F";
+constexpr std::string_view yesNoFlag(bool yes) {
+    return yes ? "S" : "N";
+}
+// A flag means yes when it is exactly "S": not "s", not "S " nor "Sí".
+constexpr bool isYes(std::string_view flag) {
+    return flag == yesNoFlag(true);
+}
+
 // The order statement: the closed orders of one day or of the server's
 // current month, optionally of one movement type, by ascending order code.
 std::string orderMonthFilter();

@@ -11,12 +11,7 @@ namespace {
 
 // Parses one part of a date: blanks around 1..maxDigits digits.
 bool parsePart(std::string_view part, std::size_t minDigits, std::size_t maxDigits, int& out) {
-    while (!part.empty() && part.front() == ' ') {
-        part.remove_prefix(1);
-    }
-    while (!part.empty() && part.back() == ' ') {
-        part.remove_suffix(1);
-    }
+    part = trim(part);
     if (part.size() < minDigits || part.size() > maxDigits) {
         return false;
     }

@@ -80,12 +80,7 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 std::optional<double> parseNumericText(std::string_view text, const NumberFormat& format,
                                        std::string* cleaned) {
-    while (!text.empty() && text.front() == ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
+    text = trim(text);
     const std::string& decimal = format.decimalSeparator;
     const std::string& thousand = format.thousandSeparator;
     std::string work = thousand != decimal ? replaceAll(text, thousand, "") : std::string(text);

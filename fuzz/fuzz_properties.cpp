@@ -1,4 +1,4 @@
-#include "fuzz/fuzz_properties.h"
+#include "fuzz_properties.h"
 
 #include "fields/datebox.h"
 #include "fields/numericbox.h"
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -75,13 +76,7 @@ std::vector<Line> lines(const std::string& content) {
 }
 
 std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
+    return std::string(trim(s, " \t"));
 }
 
 // What a read returns for a value as written.
@@ -156,7 +151,8 @@ void checkIniWrite(const std::uint8_t* data, std::size_t size) {
     const IniFile ini(path);
     const bool breaksLine = value.find_first_of("\r\n") != std::string::npos;
     try {
-        ini.writeString("TAVREL", key, value);
+        const IniFile::Entry entry{key, value};
+        ini.write("TAVREL", std::span(&entry, 1));
         check(!breaksLine, "a value with a line break was written");
     } catch (const Exception&) {
         check(breaksLine, "a plain value was refused");

@@ -1,7 +1,7 @@
 // Runs a fuzz property over saved inputs (the seed corpus and every input that
 // once broke a property), so that the regular build checks them too.
 //   fuzz_replay ini|numeric|date|params PATH...   (files or directories)
-#include "fuzz/fuzz_properties.h"
+#include "fuzz_properties.h"
 
 #include <cstdio>
 #include <cstring>

@@ -67,7 +67,8 @@ const ClientLibrary& clientLibrary();
 my_bool bindStatementParameters(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds);
 
 // Whether the server has sent anything on the session's socket since the last
-// answer was read (without reading it).
+// answer was read (without reading it); true where the session has no socket
+// to watch, so that the caller asks the server.
 bool sessionHasInput(MYSQL* mysql);
 
 } // namespace tavrel

@@ -54,6 +54,9 @@ my_bool bindStatementParameters(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds
 bool sessionHasInput(MYSQL* mysql) {
     pollfd socket{};
     socket.fd = static_cast<int>(::mysql_get_socket(mysql));
+    if (socket.fd < 0) {
+        return true; // no socket to watch: the caller asks
+    }
     socket.events = POLLIN;
     return ::poll(&socket, 1, 0) > 0;
 }

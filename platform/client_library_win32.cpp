@@ -206,6 +206,9 @@ my_bool bindStatementParameters(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds
 bool sessionHasInput(MYSQL* mysql) {
     WSAPOLLFD socket{};
     socket.fd = static_cast<SOCKET>(mysql->net.fd);
+    if (socket.fd == INVALID_SOCKET) {
+        return true; // no socket to watch: the caller asks
+    }
     socket.events = POLLRDNORM;
     return ::WSAPoll(&socket, 1, 0) > 0;
 }

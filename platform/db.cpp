@@ -32,7 +32,9 @@ void FreeResult::operator()(MYSQL_RES* result) const noexcept {
 namespace {
 
 struct CloseStatement {
-    void operator()(MYSQL_STMT* stmt) const noexcept { client().mysql_stmt_close(stmt); }
+    // A statement that the server could not be told to close goes with its
+    // session; there is nobody to tell of it here.
+    void operator()(MYSQL_STMT* stmt) const noexcept { (void)client().mysql_stmt_close(stmt); }
 };
 
 // Every failure of the client library or the server leaves as a DatabaseError
@@ -49,6 +51,14 @@ struct CloseStatement {
 template <typename Handle> void check(int status, Handle* handle) {
     if (status != 0) {
         raise(handle);
+    }
+}
+
+// An option the library does not take leaves no error on the handle; the
+// option's name says what failed.
+void setOption(MYSQL* mysql, mysql_option option, const void* value, const char* name) {
+    if (client().mysql_options(mysql, option, value) != 0) {
+        throw Exception(std::string("The database client library refused the option ") + name);
     }
 }
 
@@ -95,7 +105,9 @@ void requestTls(MYSQL* mysql, const std::string& host) {
     }
     const my_bool verify = 0;
     client().mysql_ssl_set(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
-    client().mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    // Not verifying is these libraries' default: one from before the option
+    // (MySQL 5.0.23) refuses it and leaves the session as it asks.
+    (void)client().mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
 }
 
 } // namespace
@@ -128,8 +140,9 @@ void Connection::connect() {
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
     }
-    client().mysql_options(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_);
-    client().mysql_options(mysql.get(), MYSQL_SET_CHARSET_NAME, client().characterSet);
+    setOption(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_,
+              "MYSQL_OPT_CONNECT_TIMEOUT");
+    setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, client().characterSet, "MYSQL_SET_CHARSET_NAME");
     requestTls(mysql.get(), host_);
     if (client().mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password_.c_str(),
                                     database_.c_str(), static_cast<unsigned int>(port_), nullptr,
@@ -311,7 +324,11 @@ void Query::open() {
     // One field at a time: MYSQL_FIELD's size differs between client
     // libraries, its leading name does not.
     for (unsigned int k = 0; k < count; ++k) {
-        columnNames_.emplace_back(client().mysql_fetch_field_direct(result_.get(), k)->name);
+        const MYSQL_FIELD* field = client().mysql_fetch_field_direct(result_.get(), k);
+        if (field == nullptr || field->name == nullptr) {
+            throw Exception("The database client library lost the columns of a result");
+        }
+        columnNames_.emplace_back(field->name);
     }
     fetchCurrent();
 }
@@ -332,8 +349,13 @@ int Query::recordCount() const {
 }
 
 void Query::fetchCurrent() {
+    // A buffered result has every row on the client: the end is its only
+    // way to give no row.
     row_ = client().mysql_fetch_row(result_.get());
     lengths_ = row_ != nullptr ? client().mysql_fetch_lengths(result_.get()) : nullptr;
+    if (row_ != nullptr && lengths_ == nullptr) {
+        throw Exception("The database client library lost the lengths of a row");
+    }
 }
 
 void Query::first() {
@@ -375,10 +397,21 @@ Field Query::firstField() const {
     if (columnNames_.empty()) {
         throw Exception("The query has no columns");
     }
-    if (row_ == nullptr) {
-        return Field(columnNames_[0], nullptr, 0);
+    return column(0);
+}
+
+std::size_t Query::columnCount() const {
+    return columnNames_.size();
+}
+
+Field Query::column(std::size_t index) const {
+    if (index >= columnNames_.size()) {
+        throw Exception("The query has no column " + std::to_string(index + 1));
     }
-    return Field(columnNames_[0], row_[0], lengths_[0]);
+    if (row_ == nullptr) {
+        return Field(columnNames_[index], nullptr, 0);
+    }
+    return Field(columnNames_[index], row_[index], lengths_[index]);
 }
 
 Query::Param& Query::param(std::string_view name) {
@@ -470,8 +503,8 @@ void Query::execSql() {
     check(bindStatementParameters(stmt, binds), stmt);
     check(client().mysql_stmt_execute(stmt), stmt);
     if (client().mysql_stmt_field_count(stmt) != 0) {
-        client().mysql_stmt_store_result(stmt);
-        client().mysql_stmt_free_result(stmt);
+        check(client().mysql_stmt_store_result(stmt), stmt);
+        check(client().mysql_stmt_free_result(stmt), stmt);
     }
 }
 

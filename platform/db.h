@@ -135,6 +135,9 @@ public:
     Field field(std::string_view name) const;
     // The first column of the current row.
     Field firstField() const;
+    // The columns by position, from 0.
+    std::size_t columnCount() const;
+    Field column(std::size_t index) const;
 
     // Named parameters; the value is bound, never written into the text.
     void setParamInteger(std::string_view name, int value);

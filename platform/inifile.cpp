@@ -42,15 +42,9 @@ std::vector<Line> splitLines(std::string_view content) {
     return lines;
 }
 
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+// Names and values lose the blanks and tabs around them.
+std::string_view trimLine(std::string_view text) {
+    return trim(text, " \t");
 }
 
 bool equalNames(std::string_view a, std::string_view b) {
@@ -59,7 +53,7 @@ bool equalNames(std::string_view a, std::string_view b) {
 
 // The section a header line opens, or nullopt for any other line.
 std::optional<std::string_view> sectionName(std::string_view line) {
-    line = trim(line);
+    line = trimLine(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
@@ -67,7 +61,7 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     if (close == std::string_view::npos) {
         return std::nullopt;
     }
-    return trim(line.substr(1, close - 1));
+    return trimLine(line.substr(1, close - 1));
 }
 
 struct KeyLine {
@@ -80,7 +74,7 @@ std::optional<KeyLine> keyLine(std::string_view line) {
     if (eq == std::string_view::npos) {
         return std::nullopt;
     }
-    return KeyLine{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+    return KeyLine{trimLine(line.substr(0, eq)), trimLine(line.substr(eq + 1))};
 }
 
 // Where a section's lines lie: its header and the line after its last key.
@@ -105,7 +99,7 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
     }
     SectionSpan span{i, i + 1, std::nullopt};
     for (std::size_t k = i + 1; k < lines.size() && !sectionName(lines[k].text); ++k) {
-        if (!trim(lines[k].text).empty()) {
+        if (!trimLine(lines[k].text).empty()) {
             span.end = k + 1;
         }
         if (!span.key) {
@@ -134,6 +128,73 @@ std::string_view withoutBom(std::string_view content) {
         content.remove_prefix(3);
     }
     return content;
+}
+
+// A line break in a value would end its line early and forge further lines;
+// a key with one, or with "=", would not read back as itself.
+bool canWrite(std::string_view key, std::string_view value) {
+    return value.find_first_of("\r\n") == std::string_view::npos &&
+           key.find_first_of("\r\n=") == std::string_view::npos;
+}
+
+// The line that stores a key: the key, "=" and the value unchanged, blanks
+// included. Every value that goes into the file is written here.
+std::string keyLineText(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+    return line;
+}
+
+// The content with the key's line replaced where it stands, or added at the
+// end of its section, or with the section added at the end of the content;
+// every other line stays byte for byte.
+std::string withKeyLine(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view entry) {
+    const std::vector<Line> lines = splitLines(content);
+
+    // New lines end like the file's first line, or with LF in a new file.
+    std::string_view eol = "\n";
+    for (const Line& line : lines) {
+        if (!line.eol.empty() && line.eol != "\r") {
+            eol = line.eol;
+            break;
+        }
+    }
+
+    std::string out;
+    out.reserve(content.size() + entry.size() + section.size() + 8);
+    const auto emit = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            out.append(lines[k].text).append(lines[k].eol);
+        }
+    };
+    // A last line without a complete line end gets one when a line is added after it.
+    const auto emitTerminated = [&](std::size_t from, std::size_t to) {
+        emit(from, to);
+        if (to > from && lines[to - 1].eol.empty()) {
+            out.append(eol);
+        } else if (to > from && lines[to - 1].eol == "\r") {
+            out.append("\n");
+        }
+    };
+
+    const auto span = findSection(lines, section, key);
+    if (!span) {
+        emitTerminated(0, lines.size());
+        out.append("[").append(section).append("]").append(eol);
+        out.append(entry).append(eol);
+    } else if (span->key) {
+        const std::size_t k = *span->key;
+        emit(0, k);
+        out.append(entry).append(lines[k].eol);
+        emit(k + 1, lines.size());
+    } else {
+        emitTerminated(0, span->end);
+        out.append(entry).append(eol);
+        emit(span->end, lines.size());
+    }
+    return out;
 }
 
 } // namespace
@@ -170,69 +231,24 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
     return parseInteger(*value).value_or(defaultValue);
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key,
-                          std::string_view value) const {
-    // A line break would end the line early and forge further lines.
-    if (value.find_first_of("\r\n") != std::string_view::npos ||
-        key.find_first_of("\r\n=") != std::string_view::npos) {
-        throw Exception(formatMessage("Unable to write to %s", path_));
+void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
+    const auto failure = [&] { return Exception(formatMessage("Unable to write to %s", path_)); };
+    for (const Entry& entry : entries) {
+        if (!canWrite(entry.key, entry.value)) {
+            throw failure();
+        }
     }
     const std::string original = slurp(path_, true).value_or(std::string());
     const std::string_view body = withoutBom(original);
     const std::string_view bom =
         std::string_view(original).substr(0, original.size() - body.size());
-    const std::vector<Line> lines = splitLines(body);
-
-    // New lines end like the file's first line, or with LF in a new file.
-    std::string_view eol = "\n";
-    for (const Line& line : lines) {
-        if (!line.eol.empty() && line.eol != "\r") {
-            eol = line.eol;
-            break;
-        }
+    std::string content(body);
+    for (const Entry& entry : entries) {
+        content = withKeyLine(content, section, entry.key, keyLineText(entry.key, entry.value));
     }
-    std::string entry;
-    entry.append(key).append("=").append(value);
-
-    std::string out(bom);
-    out.reserve(original.size() + entry.size() + section.size() + 8);
-    const auto emit = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) {
-            out.append(lines[k].text).append(lines[k].eol);
-        }
-    };
-    // A last line without a complete line end gets one when a line is added after it.
-    const auto emitTerminated = [&](std::size_t from, std::size_t to) {
-        emit(from, to);
-        if (to > from && lines[to - 1].eol.empty()) {
-            out.append(eol);
-        } else if (to > from && lines[to - 1].eol == "\r") {
-            out.append("\n");
-        }
-    };
-
-    const auto span = findSection(lines, section, key);
-    if (!span) {
-        emitTerminated(0, lines.size());
-        out.append("[").append(section).append("]").append(eol);
-        out.append(entry).append(eol);
-    } else if (span->key) {
-        const std::size_t k = *span->key;
-        emit(0, k);
-        out.append(entry).append(lines[k].eol);
-        emit(k + 1, lines.size());
-    } else {
-        emitTerminated(0, span->end);
-        out.append(entry).append(eol);
-        emit(span->end, lines.size());
+    if (!replaceFileAtomically(path_, std::string(bom) + content)) {
+        throw failure();
     }
-    if (!replaceFileAtomically(path_, out)) {
-        throw Exception(formatMessage("Unable to write to %s", path_));
-    }
-}
-
-void IniFile::writeInteger(std::string_view section, std::string_view key, int value) const {
-    writeString(section, key, std::to_string(value));
 }
 
 } // namespace tavrel

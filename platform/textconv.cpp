@@ -190,6 +190,14 @@ std::string truncateUtf8(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
+std::string_view trim(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 std::string formatMessage(std::string_view pattern, std::string_view argument) {
     std::string out;
     const std::size_t at = pattern.find("%s");

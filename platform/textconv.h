@@ -25,6 +25,10 @@ std::string toLowerUtf8(std::string_view text);
 // The first maxChars characters (code points) of a UTF-8 text.
 std::string truncateUtf8(std::string_view text, std::size_t maxChars);
 
+// The text without the characters of blanks at either end: the blank alone
+// unless told otherwise (the settings file's lines lose tabs too).
+std::string_view trim(std::string_view text, std::string_view blanks = " ");
+
 // Formats a printf-style message with one text argument in place of %s.
 std::string formatMessage(std::string_view pattern, std::string_view argument);
 

@@ -9,29 +9,22 @@
 namespace tavrel {
 namespace {
 
-// How each kind of box is kept in the file, with the value a missing key reads as.
+// A key whose value is a box's text, read into the box and written from it as
+// it stands; a text that the box rejects leaves the box at its starting value.
 struct TextKey {
-    TextBox WindowFields::*box;
+    std::variant<TextBox WindowFields::*, NumericBox WindowFields::*, DateBox WindowFields::*> box;
     const char* defaultValue;
 };
-// The box's text; a text the box rejects leaves the box at its starting value.
-struct NumberKey {
-    NumericBox WindowFields::*box;
-    const char* defaultValue;
-};
-// A whole number, read and written as one.
+// A whole number, read and written as one: 0 is written "0", where the box's
+// text of 0 is empty.
 struct WholeNumberKey {
     NumericBox WindowFields::*box;
     int defaultValue;
 };
-struct DateKey {
-    DateBox WindowFields::*box;
-    const char* defaultValue;
-};
 
 struct Key {
     const char* name;
-    std::variant<TextKey, NumberKey, WholeNumberKey, DateKey> field;
+    std::variant<TextKey, WholeNumberKey> kind;
 };
 
 // The keys in the order in which they are read and written.
@@ -39,11 +32,11 @@ const Key kKeys[] = {
     {"HOST", TextKey{&WindowFields::host, ""}},
     {"BANCO", TextKey{&WindowFields::banco, "ERP"}},
     {"PORTA", TextKey{&WindowFields::porta, "3306"}},
-    {"USUARIO", TextKey{&WindowFields::Edit1, "OPER"}},
-    {"SENHA", TextKey{&WindowFields::Edit2, ""}},
-    {"EMPRESA", NumberKey{&WindowFields::empresa, "1"}},
-    {"USUARIO_COMISSAO", NumberKey{&WindowFields::usuario, "0"}},
-    {"DATABASE", DateKey{&WindowFields::DateEdit1, ""}},
+    {"USUARIO", TextKey{&WindowFields::user, "OPER"}},
+    {"SENHA", TextKey{&WindowFields::password, ""}},
+    {"EMPRESA", TextKey{&WindowFields::empresa, "1"}},
+    {"USUARIO_COMISSAO", TextKey{&WindowFields::usuario, "0"}},
+    {"DATABASE", TextKey{&WindowFields::day, ""}},
     {"TIPOMOVIMENTO", WholeNumberKey{&WindowFields::tipomovimento, 0}},
 };
 
@@ -61,14 +54,12 @@ std::vector<std::string> loadSettings(WindowFields& fields, const std::string& p
     const IniFile ini(path);
     std::vector<std::string> failures;
     for (const Key& key : kKeys) {
-        const auto read = [&](const char* defaultValue) {
-            return ini.readString(kSettingsSection, key.name, defaultValue);
-        };
         std::visit(Overloaded{
-                       [&](const TextKey& k) { (fields.*k.box).setText(read(k.defaultValue)); },
-                       [&](const NumberKey& k) {
+                       [&](const TextKey& k) {
+                           const std::string text =
+                               ini.readString(kSettingsSection, key.name, k.defaultValue);
                            try {
-                               (fields.*k.box).setText(read(k.defaultValue));
+                               std::visit([&](auto box) { (fields.*box).setText(text); }, k.box);
                            } catch (const Exception& failure) {
                                failures.push_back(failure.message());
                            }
@@ -78,33 +69,29 @@ std::vector<std::string> loadSettings(WindowFields& fields, const std::string& p
                                .setAsInteger(
                                    ini.readInteger(kSettingsSection, key.name, k.defaultValue));
                        },
-                       [&](const DateKey& k) { (fields.*k.box).setText(read(k.defaultValue)); },
                    },
-                   key.field);
+                   key.kind);
     }
     return failures;
 }
 
-void saveSettings(WindowFields& fields, const std::string& path) {
-    const IniFile ini(path);
+void saveSettings(const WindowFields& fields, const std::string& path) {
+    std::vector<IniFile::Entry> entries;
+    entries.reserve(std::size(kKeys));
     for (const Key& key : kKeys) {
-        std::visit(Overloaded{
-                       [&](const TextKey& k) {
-                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
-                       },
-                       [&](const NumberKey& k) {
-                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
-                       },
-                       [&](const WholeNumberKey& k) {
-                           ini.writeInteger(kSettingsSection, key.name,
-                                            (fields.*k.box).asInteger());
-                       },
-                       [&](const DateKey& k) {
-                           ini.writeString(kSettingsSection, key.name, (fields.*k.box).text());
-                       },
-                   },
-                   key.field);
+        std::string value = std::visit(
+            Overloaded{
+                [&](const TextKey& k) {
+                    return std::visit([&](auto box) { return (fields.*box).text(); }, k.box);
+                },
+                [&](const WholeNumberKey& k) {
+                    return std::to_string((fields.*k.box).asInteger());
+                },
+            },
+            key.kind);
+        entries.push_back({key.name, std::move(value)});
     }
+    IniFile(path).write(kSettingsSection, entries);
 }
 
 } // namespace tavrel

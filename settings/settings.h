@@ -18,8 +18,8 @@ std::string settingsFilePath();
 // field at its starting value; the failures come back, one text per key.
 std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path);
 
-// Writes the nine keys from the fields; a failed write stops at that key with
-// "Unable to write to %s", the keys before it staying written.
-void saveSettings(WindowFields& fields, const std::string& path);
+// Writes the nine keys from the fields with one replace of the file; a failure
+// leaves the file as it was and fails with "Unable to write to %s".
+void saveSettings(const WindowFields& fields, const std::string& path);
 
 } // namespace tavrel

@@ -1,11 +1,11 @@
 // How a run reaches its server: over TLS whenever the server offers it (and so
 // against a server that requires it), plain with a server that offers none,
 // with each login method the client library speaks.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
 #include "platform/inifile.h"
 #include "support/installed_program.h"
 #include "support/named_cases.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/small_network.h"
 #include "support/window_harness.h"
@@ -74,25 +74,23 @@ TEST_P(SessionTest, ACompleteRunWritesItsRowsOverTheSessionTheServerOffers) {
     insertSmallNetwork(database);
     const LoginUser user = createUser(database, param.login);
 
-    RunFields run(database);
-    run.fields.Edit1.setText(user.name);
-    run.fields.Edit2.setText(user.password);
-    testing::RecordingWindow window;
-    CommissionEngine engine(run.fields, run.session, window);
-    engine.ProcessOrders();
-
-    EXPECT_EQ(window.closes, 1) << "the run did not complete";
+    RunFields boxes(database);
+    boxes.fields.user.setText(user.name);
+    boxes.fields.password.setText(user.password);
+    testing::RecordingServices window;
+    CommissionRun run = boxes.newRun(window);
+    EXPECT_EQ(run.ProcessOrders().stage, RunStage::Completed) << "the run did not complete";
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(commissionRows(database), expectedCommissionRows());
 
-    ASSERT_TRUE(run.session.con.connected());
-    Query session(run.session.con);
+    ASSERT_TRUE(run.connection().connected());
+    Query session(run.connection());
     session.setSql("show session status like 'Ssl_cipher'");
     session.open();
     EXPECT_EQ(!session.field("Value").asString().empty(), param.encrypted)
         << "cipher: '" << session.field("Value").asString() << "'";
     session.close();
-    run.session.con.disconnect();
+    run.connection().disconnect();
     dropUser(database, user);
 }
 
@@ -108,14 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TlsServer, AWrongPasswordStillEndsTheRunQuietly) {
     TestDatabase database(true, testing::tlsTestServer());
     insertSmallNetwork(database);
-    RunFields run(database);
-    run.fields.Edit2.setText("not the password");
-    testing::RecordingWindow window;
-    CommissionEngine engine(run.fields, run.session, window);
-    engine.ProcessOrders();
+    RunFields boxes(database);
+    boxes.fields.password.setText("not the password");
+    testing::RecordingServices window;
+    CommissionRun run = boxes.newRun(window);
+    EXPECT_EQ(run.ProcessOrders().stage, RunStage::NoConnection);
 
-    EXPECT_FALSE(run.session.con.connected());
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_FALSE(run.connection().connected());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_TRUE(commissionRows(database).empty());
 }

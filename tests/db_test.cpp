@@ -1,4 +1,3 @@
-#include "engine/database_session.h"
 #include "platform/db.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
@@ -20,12 +19,12 @@ protected:
                 "d DATE NULL, dt DATETIME NULL, s VARCHAR(40) NULL)");
         db.exec("INSERT INTO t VALUES (1, 10, 2.50, '2019-03-15', '2019-03-15 18:00:00', 'um'),"
                 "(2, -7, -1.75, NULL, NULL, NULL), (3, 0, 0, '2024-02-29', NULL, '')");
-        db.connect(session.con);
+        db.connect(con);
     }
 
     TestDatabase db;
-    DatabaseSession session;
-    Query& query = session.Query;
+    Connection con;
+    Query query{con};
 };
 
 TEST_F(QueryTest, ReadsColumnsByNameWithTheNullRules) {
@@ -88,20 +87,35 @@ TEST_F(QueryTest, AnEmptyResultIsAtItsEndAtOnce) {
     EXPECT_EQ(query.firstField().asString(), "");
 }
 
+TEST_F(QueryTest, ReadsColumnsByPositionWithTheNullRules) {
+    query.setSql("select id, s, n from t where id = 2");
+    query.open();
+    ASSERT_EQ(query.columnCount(), 3u);
+    EXPECT_EQ(query.column(0).asInteger(), 2);
+    EXPECT_TRUE(query.column(1).isNull());
+    EXPECT_EQ(query.column(1).asString(), "");
+    EXPECT_EQ(query.column(2).asInteger(), -7);
+    EXPECT_THROW(query.column(3), Exception);
+    query.next();
+    EXPECT_TRUE(query.column(0).isNull()); // past the last row, every column reads as NULL
+}
+
 TEST_F(QueryTest, SeveralQueriesStayOpenOnTheOneConnection) {
-    session.Query.setSql("select id from t order by id");
-    session.Query.open();
-    session.Query1.setSql("select id from t order by id desc");
-    session.Query1.open();
+    Query ascending(con);
+    Query descending(con);
+    Query count(con);
+    ascending.setSql("select id from t order by id");
+    ascending.open();
+    descending.setSql("select id from t order by id desc");
+    descending.open();
     std::vector<std::pair<int, int>> seen;
-    while (!session.Query.eof()) {
-        session.Qaux.setSql("select count(*) from t where id <= " +
-                            std::to_string(session.Query.field("id").asInteger()));
-        session.Qaux.open();
-        seen.emplace_back(session.Query1.field("id").asInteger(),
-                          session.Qaux.firstField().asInteger());
-        session.Query.next();
-        session.Query1.next();
+    while (!ascending.eof()) {
+        count.setSql("select count(*) from t where id <= " +
+                     std::to_string(ascending.field("id").asInteger()));
+        count.open();
+        seen.emplace_back(descending.field("id").asInteger(), count.firstField().asInteger());
+        ascending.next();
+        descending.next();
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{3, 1}, {2, 2}, {1, 3}}));
 }
@@ -142,7 +156,7 @@ TEST_F(QueryTest, ServerErrorsCarryTheServersMessage) {
 
 TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
     const std::string hostile = "x\"); delete from t; -- ' \\";
-    Query& insert = session.Query2;
+    Query insert(con);
     insert.setSql("insert into t(id, n, r, d, s) values(:id, :n, :r, :d, :s)");
     for (int id = 10; id < 13; ++id) {
         insert.setParamInteger("id", id);
@@ -161,7 +175,7 @@ TEST_F(QueryTest, ParametersAreBoundNeverPasted) {
 }
 
 TEST_F(QueryTest, UnsetParametersAreNull) {
-    Query& insert = session.Query2;
+    Query insert(con);
     insert.setSql("insert into t(id, s) values(:id, :s)");
     insert.setParamInteger("id", 20);
     insert.execSql();
@@ -170,7 +184,7 @@ TEST_F(QueryTest, UnsetParametersAreNull) {
 }
 
 TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
-    Query& insert = session.Query2;
+    Query insert(con);
     const std::string text = "insert into t(id, n, s) values(:id, :n, :s)";
     insert.setSql(text);
     insert.setParamInteger("id", 30);
@@ -185,7 +199,7 @@ TEST_F(QueryTest, TheSameTextSetAgainStartsWithNullParameters) {
 }
 
 TEST_F(QueryTest, AColonInsideALiteralIsNoParameter) {
-    Query& insert = session.Query2;
+    Query insert(con);
     insert.setSql("insert into t(id, s) values(:id, 'a:b')");
     insert.setParamInteger("id", 21);
     insert.execSql();
@@ -232,18 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
     TestDatabase db;
-    DatabaseSession session;
-    db.connect(session.con);
-    EXPECT_TRUE(session.con.connected());
-    session.Query.setSql("select @@autocommit as ac, @@character_set_client as cs");
-    session.Query.open();
-    EXPECT_EQ(session.Query.field("ac").asInteger(), 1);
-    EXPECT_EQ(session.Query.field("cs").asString(), "utf8mb4");
-    session.Query.close();
-    session.con.disconnect();
-    EXPECT_FALSE(session.con.connected());
-    session.con.disconnect();
-    EXPECT_THROW(session.Query.open(), Exception);
+    Connection con;
+    Query query(con);
+    db.connect(con);
+    EXPECT_TRUE(con.connected());
+    query.setSql("select @@autocommit as ac, @@character_set_client as cs");
+    query.open();
+    EXPECT_EQ(query.field("ac").asInteger(), 1);
+    EXPECT_EQ(query.field("cs").asString(), "utf8mb4");
+    query.close();
+    con.disconnect();
+    EXPECT_FALSE(con.connected());
+    con.disconnect();
+    EXPECT_THROW(query.open(), Exception);
 }
 
 TEST(Connection, RefusesPortsOutsideTheTcpRange) {

@@ -1,10 +1,10 @@
 // What the engine reads from the ERP can be anything the columns allow: NULLs,
 // huge and negative numbers, dates with a time of day, long and non-ASCII
 // texts. None of it may crash the run or steer it outside its rules.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
 
@@ -14,7 +14,7 @@ namespace tavrel {
 namespace {
 
 using testing::ErpData;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::Row;
 using testing::RunFields;
 using testing::TestDatabase;
@@ -34,12 +34,14 @@ protected:
                        "data_movimento from comissao_clie order by movimento, nivel");
     }
 
+    // A run on the boxes as they stand, as the window starts one.
+    RunOutcome process() { return boxes.newRun(window).ProcessOrders(); }
+
     TestDatabase db;
     ErpData data{db};
-    RunFields run{db, "15/03/2019"};
-    WindowFields& fields = run.fields;
-    RecordingWindow window;
-    CommissionEngine engine{fields, run.session, window};
+    RunFields boxes{db, "15/03/2019"};
+    WindowFields& fields = boxes.fields;
+    RecordingServices window;
 };
 
 TEST_F(EngineDataTest, NullsReadAsZeroAndEmpty) {
@@ -57,9 +59,8 @@ TEST_F(EngineDataTest, NullsReadAsZeroAndEmpty) {
     data.member(10, std::nullopt, nullptr, std::nullopt);
     db.exec("update cliente set cliente = 10 where codigo = 20");
     db.exec("update cliente set ativo = 'S' where codigo = 10");
-    engine.ProcessOrders();
+    EXPECT_EQ(process().stage, RunStage::Completed);
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.closes, 1);
     // 503: sums skip the NULL total and interest (100 - 10) * 50 %; a NULL
     // level percentage is a 0 % commission.
     EXPECT_EQ(rows(),
@@ -84,8 +85,7 @@ TEST_F(EngineDataTest, ActiveFlagsAreComparedExactly) {
         data.item(code, 100, 100, 0);
         ++code;
     }
-    engine.ProcessOrders();
-    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(process().stage, RunStage::Completed);
     EXPECT_EQ(db.rows("select movimento, cliente from comissao_clie"),
               (std::vector<Row>{{"605", "25"}}));
 }
@@ -100,8 +100,7 @@ TEST_F(EngineDataTest, NegativeCodesAreNoSponsors) {
     data.member(31, 20); // the control: a buyer whose sponsor's code is positive
     data.order(703, 31, "2019-03-15", 50, 100);
     data.item(703, 100, 100, 0);
-    engine.ProcessOrders();
-    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(process().stage, RunStage::Completed);
     EXPECT_EQ(db.rows("select movimento, cliente from comissao_clie"),
               (std::vector<Row>{{"703", "20"}}));
 }
@@ -109,7 +108,7 @@ TEST_F(EngineDataTest, NegativeCodesAreNoSponsors) {
 TEST_F(EngineDataTest, HugeAmountsArePassedOnWhole) {
     data.order(801, 30, "2019-03-15", 99.99, 1e12);
     data.item(801, 100, 9999999999999.99, 0.01);
-    engine.ProcessOrders();
+    process();
     EXPECT_EQ(rows(), (std::vector<Row>{{"801", "20", "9998999999999.98", "999900000000.00",
                                          "10.0000", "1", "2019-03-15"}}));
 }
@@ -123,12 +122,11 @@ TEST_F(EngineDataTest, ACodeBeyondTheWholeNumberRangeStopsTheRunWithoutWritingFo
     data.item(901, 100, 100, 0);
     data.order(902, 31, "2019-03-15", 50, 100);
     data.item(902, 100, 100, 0);
-    try {
-        engine.ProcessOrders();
-        FAIL() << "no failure";
-    } catch (const Exception& e) {
-        EXPECT_NE(e.message().find("3000000000"), std::string::npos) << e.message();
-    }
+    const RunOutcome outcome = process();
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_NE(outcome.failure->message.find("3000000000"), std::string::npos)
+        << outcome.failure->message;
     // The order before stays; nothing was written for a wrapped-around code.
     EXPECT_EQ(db.rows("select movimento, cliente from comissao_clie"),
               (std::vector<Row>{{"901", "20"}}));
@@ -143,20 +141,19 @@ TEST_F(EngineDataTest, ClosingDatesWithATimeOfDay) {
     db.exec("update cliente set compra_minima = 50 where codigo = 30");
 
     // A day compares with midnight only: the order is not selected.
-    fields.DateEdit1.setDate(*encodeDate(std::stoi(today.substr(0, 4)),
-                                         std::stoi(today.substr(5, 2)),
-                                         std::stoi(today.substr(8, 2))));
-    engine.ProcessOrders();
+    fields.day.setDate(*encodeDate(std::stoi(today.substr(0, 4)), std::stoi(today.substr(5, 2)),
+                                   std::stoi(today.substr(8, 2))));
+    process();
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
 
     // The month selects it; its own purchase lies after the day's midnight
     // bound, so the buyer's minimum is not met either.
-    fields.DateEdit1.setText(std::string(DateBox::kEmptyText));
-    engine.ProcessOrders();
+    fields.day.setText(std::string(DateBox::kEmptyText));
+    process();
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
 
     db.exec("update cliente set compra_minima = 0 where codigo = 30");
-    engine.ProcessOrders();
+    process();
     EXPECT_EQ(db.rows("select movimento, data_movimento from comissao_clie"),
               (std::vector<Row>{{"1001", today}}));
     EXPECT_TRUE(window.messages.empty());

@@ -2,12 +2,13 @@
 // away in the middle of a run, and a host that never answers. The run must not
 // crash, must keep what it wrote, and the next run must leave exactly one
 // pending row per company, order, sponsor and type.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
+#include "platform/db.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
 #include "support/plug_puller.h"
 #include "support/private_server.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
 
@@ -21,7 +22,7 @@ namespace tavrel {
 namespace {
 
 using testing::AdminConnection;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::Row;
 using testing::RunFields;
 using testing::TestDatabase;
@@ -30,11 +31,9 @@ constexpr int kOrders = 120;
 
 // A run that completes on fresh fields leaves one pending row per key.
 void expectACleanRerun(TestDatabase& db) {
-    RunFields run(db, "15/03/2019");
-    RecordingWindow window;
-    CommissionEngine engine(run.fields, run.session, window);
-    engine.ProcessOrders();
-    EXPECT_EQ(window.closes, 1);
+    RunFields boxes(db, "15/03/2019");
+    RecordingServices window;
+    EXPECT_EQ(boxes.newRun(window).ProcessOrders().stage, RunStage::Completed);
     EXPECT_TRUE(window.messages.empty());
     testing::expectOnePendingRowPerKey(db, kOrders);
 }
@@ -44,25 +43,23 @@ void expectACleanRerun(TestDatabase& db) {
 struct InterruptedRun {
     std::string failure;
     bool failedAsDatabaseError = false;
-    RecordingWindow window;
+    RecordingServices window;
 };
 
 void runUntilInterrupted(TestDatabase& db, InterruptedRun& outcome,
                          const std::function<void(AdminConnection&)>& pullThePlug) {
-    RunFields run(db, "15/03/2019");
-    CommissionEngine engine(run.fields, run.session, outcome.window);
+    RunFields boxes(db, "15/03/2019");
+    CommissionRun run = boxes.newRun(outcome.window);
+    RunOutcome ended;
     {
         const testing::PlugPuller puller(db.name(), pullThePlug);
-        try {
-            engine.ProcessOrders();
-        } catch (const DatabaseError& e) {
-            outcome.failure = e.message();
-            outcome.failedAsDatabaseError = true;
-        } catch (const Exception& e) {
-            outcome.failure = e.message();
-        }
+        ended = run.ProcessOrders();
     }
-    EXPECT_EQ(outcome.window.closes, 0) << "an interrupted run does not close the window";
+    EXPECT_EQ(ended.stage, RunStage::Connected) << "an interrupted run does not complete";
+    if (ended.failure) {
+        outcome.failure = ended.failure->message;
+        outcome.failedAsDatabaseError = ended.failure->kind == RunFailure::Kind::Database;
+    }
 }
 
 TEST(EngineFaults, TheConnectionDroppedMidRun) {
@@ -107,26 +104,26 @@ TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
             0) {
         GTEST_SKIP() << "no right to make a network namespace";
     }
+    RunSettings settings;
+    settings.host = "10.99.0.2";
+    settings.port = 3306;
+    settings.database = "erp";
+    settings.user = "oper";
     WindowFields fields;
-    fields.host.setText("10.99.0.2");
-    fields.porta.setText("3306");
-    fields.banco.setText("erp");
-    fields.Edit1.setText("oper");
-    DatabaseSession session;
-    RecordingWindow window;
-    CommissionEngine engine(fields, session, window);
+    RecordingServices window;
+    CommissionRun run(settings, window, fields.progress);
     const auto start = std::chrono::steady_clock::now();
-    engine.ProcessOrders();
+    const RunOutcome outcome = run.ProcessOrders();
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
             .count();
-    EXPECT_FALSE(session.con.connected());
+    EXPECT_FALSE(run.connection().connected());
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(outcome.stage, RunStage::NoConnection);
     // The connect waited for an answer (no refusal came), then gave up on its
     // own bound, far below the minutes that TCP would try.
-    EXPECT_GE(seconds, static_cast<long>(session.con.connectTimeout()) - 1);
-    EXPECT_LE(seconds, 3L * session.con.connectTimeout());
+    EXPECT_GE(seconds, static_cast<long>(run.connection().connectTimeout()) - 1);
+    EXPECT_LE(seconds, 3L * run.connection().connectTimeout());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // What reaches the server: no outside text inside a statement, and one run at
 // a time on a database so that two runs cannot double a pending row.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
 #include "erp/statements.h"
+#include "platform/db.h"
+#include "platform/textconv.h"
 #include "support/erp_data.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 using testing::AdminConnection;
 using testing::ErpData;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::Row;
 using testing::RunFields;
 using testing::TestDatabase;
@@ -29,8 +31,7 @@ using testing::TestDatabase;
 std::string shape(std::string statement) {
     static const std::regex date("'[0-9]{4}-[0-9]{2}-[0-9]{2}'");
     static const std::regex number("(^|[^A-Za-z0-9_.])-?[0-9]+");
-    statement.erase(0, statement.find_first_not_of(' '));
-    statement.erase(statement.find_last_not_of(' ') + 1);
+    statement = std::string(trim(statement));
     return std::regex_replace(std::regex_replace(statement, date, "'D'"), number, "$1N");
 }
 
@@ -47,22 +48,21 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
     db.exec("insert into cliente(codigo, nome, cliente, ativo) values(40, 'n', 30, 'S\\\"; --')");
     ErpData(db).commission(1, 1001, 10, "F"); // one level meets a finalised row
 
-    RunFields run(db, "15/03/2019");
-    RecordingWindow window;
-    CommissionEngine engine(run.fields, run.session, window);
+    RunFields boxes(db, "15/03/2019");
+    RecordingServices window;
 
     AdminConnection admin;
     admin.exec("set global log_output = 'TABLE'");
     admin.exec("set global general_log = 1");
-    engine.ProcessOrders();
-    const unsigned long firstSession = run.session.con.threadId();
+    CommissionRun first = boxes.newRun(window);
+    ASSERT_EQ(first.ProcessOrders().stage, RunStage::Completed);
     // A date box whose text names no day reads as date-time 0.
-    run.fields.DateEdit1.setText("15/03/2019' or 1=1 --");
-    engine.ProcessOrders();
-    const std::string sessions =
-        std::to_string(firstSession) + ", " + std::to_string(run.session.con.threadId());
+    boxes.fields.day.setText("15/03/2019' or 1=1 --");
+    CommissionRun second = boxes.newRun(window);
+    ASSERT_EQ(second.ProcessOrders().stage, RunStage::Completed);
+    const std::string sessions = std::to_string(first.connection().threadId()) + ", " +
+                                 std::to_string(second.connection().threadId());
     admin.exec("set global general_log = 0");
-    ASSERT_EQ(window.closes, 2);
     ASSERT_GT(std::stoi(db.value("select count(*) from comissao_clie")), 3);
 
     const DateTime day = *encodeDate(2019, 3, 15);
@@ -129,10 +129,11 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
     AdminConnection firstRun(db.name());
     ASSERT_EQ(firstRun.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
 
-    RunFields run(db, "15/03/2019");
-    RecordingWindow window;
-    CommissionEngine engine(run.fields, run.session, window);
-    std::thread secondRun([&] { engine.ProcessOrders(); });
+    RunFields boxes(db, "15/03/2019");
+    RecordingServices window;
+    CommissionRun run = boxes.newRun(window);
+    RunOutcome outcome;
+    std::thread secondRun([&] { outcome = run.ProcessOrders(); });
 
     AdminConnection observer;
     std::string state;
@@ -147,23 +148,26 @@ TEST_F(EngineSafetyTest, ASecondRunWaitsForTheFirst) {
     EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "0");
     firstRun.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
     secondRun.join();
-    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(outcome.stage, RunStage::Completed);
     EXPECT_EQ(db.value("select count(*) from comissao_clie where status = 'A'"), "9");
 }
 
 TEST_F(EngineSafetyTest, TwoRunsAtOnceLeaveOnePendingRowPerKey) {
     testing::insertChainNetwork(db, 60, "'2019-03-15'");
-    RunFields fieldsA(db, "15/03/2019");
-    RunFields fieldsB(db, "15/03/2019");
-    RecordingWindow windowA;
-    RecordingWindow windowB;
-    CommissionEngine engineA(fieldsA.fields, fieldsA.session, windowA);
-    CommissionEngine engineB(fieldsB.fields, fieldsB.session, windowB);
-    std::thread runA([&] { engineA.ProcessOrders(); });
-    std::thread runB([&] { engineB.ProcessOrders(); });
-    runA.join();
-    runB.join();
-    EXPECT_EQ(windowA.closes + windowB.closes, 2);
+    RunFields boxesA(db, "15/03/2019");
+    RunFields boxesB(db, "15/03/2019");
+    RecordingServices windowA;
+    RecordingServices windowB;
+    CommissionRun runA = boxesA.newRun(windowA);
+    CommissionRun runB = boxesB.newRun(windowB);
+    RunOutcome outcomeA;
+    RunOutcome outcomeB;
+    std::thread threadA([&] { outcomeA = runA.ProcessOrders(); });
+    std::thread threadB([&] { outcomeB = runB.ProcessOrders(); });
+    threadA.join();
+    threadB.join();
+    EXPECT_EQ(outcomeA.stage, RunStage::Completed);
+    EXPECT_EQ(outcomeB.stage, RunStage::Completed);
     testing::expectOnePendingRowPerKey(db, 60);
 }
 

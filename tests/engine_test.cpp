@@ -1,19 +1,23 @@
-#include "engine/engine.h"
+#include "engine/commission_rules.h"
+#include "engine/commission_run.h"
+#include "platform/db.h"
 #include "platform/exception.h"
 #include "support/erp_data.h"
 #include "support/named_cases.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tavrel {
 namespace {
 
 using testing::ErpData;
 using testing::PrintTo;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::Row;
 using testing::RunFields;
 using testing::TestDatabase;
@@ -33,7 +37,15 @@ std::string isoDay(DateTime day) {
 
 class EngineTest : public ::testing::Test {
 protected:
-    void connect() { db.connect(session.con); }
+    // A run on the boxes as they stand, as the window starts one.
+    CommissionRun& newRun() {
+        run_.emplace(runSettingsFrom(fields), window, fields.progress);
+        return *run_;
+    }
+    // The same, connected by the test, to call its routines one at a time.
+    void connect() { db.connect(newRun().connection()); }
+    CommissionRun& run() { return *run_; }
+    RunOutcome process() { return newRun().ProcessOrders(); }
 
     // The worked example: levels (1, 10 %) and (2, 2.50 fixed); order 500 of
     // buyer 30, closed on 2019-03-15 with 50 %, items 800.00 less 20.00 of
@@ -52,8 +64,7 @@ protected:
 
     void generate(int orderCode = 500, int buyerCode = 30, DateTime day = kMarch15,
                   double percent = 50) {
-        engine.GenerateOrderCommissions(orderCode, buyerCode, day, day, day, percent, "PEDIDO",
-                                        "S");
+        run().GenerateOrderCommissions(OrderContext{orderCode, buyerCode, day, percent});
     }
 
     std::vector<Row> commissionRows() {
@@ -76,11 +87,10 @@ protected:
 
     TestDatabase db;
     ErpData data{db};
-    RunFields run{db};
-    WindowFields& fields = run.fields;
-    DatabaseSession& session = run.session;
-    RecordingWindow window;
-    CommissionEngine engine{fields, session, window};
+    RunFields boxes{db};
+    WindowFields& fields = boxes.fields;
+    RecordingServices window;
+    std::optional<CommissionRun> run_;
 };
 
 // ------------------------------------------------------------ worked example
@@ -92,8 +102,7 @@ TEST_F(EngineTest, WorkedExampleWritesOneRowPerQualifyingSponsor) {
     EXPECT_EQ(commissionRows(), (std::vector<Row>{exampleRow("20", "39.00", "10.0000", "1"),
                                                   exampleRow("10", "2.50", "2.5000", "2")}));
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(session.Query1.active());
-    EXPECT_FALSE(session.Qaux.active());
+    EXPECT_EQ(run().counters().rowsWritten, 2);
 }
 
 TEST_F(EngineTest, AnInactiveSponsorLosesItsLevelAndTheNextLevelGoesOn) {
@@ -236,8 +245,8 @@ struct LookupCase {
     const char* from;
     const char* to;
     int sponsor;
-    const char* active;
-    const char* minimum;
+    bool active;  // the sponsor's ativo is exactly "S"
+    bool minimum; // no minimum purchase, or the sponsor's purchases reach it
 };
 
 class LookupTest : public EngineTest, public ::testing::WithParamInterface<LookupCase> {
@@ -283,38 +292,35 @@ protected:
 
 TEST_P(LookupTest, AnswersWhoTheSponsorIsAndWhetherItQualifies) {
     const LookupCase& c = GetParam();
-    std::string active = "x";
-    YesNoFlag minimum = "x";
-    const int sponsor = engine.LookupSponsor(c.member, day(c.from), day(c.to), active, minimum);
-    EXPECT_EQ(sponsor, c.sponsor);
-    EXPECT_EQ(active, c.active);
-    EXPECT_EQ(minimum, c.minimum);
-    EXPECT_FALSE(session.Qaux.active());
+    const SponsorCheck sponsor = run().LookupSponsor(c.member, day(c.from), day(c.to));
+    EXPECT_EQ(sponsor.sponsorCode, c.sponsor);
+    EXPECT_EQ(sponsor.active, c.active);
+    EXPECT_EQ(sponsor.minimumMet, c.minimum);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Members, LookupTest,
     ::testing::Values(
-        LookupCase{"no_member_row", 999999, "2019-03-15", "2019-03-15", 0, "N", "N"},
-        LookupCase{"sponsor_null", 1, "2019-03-15", "2019-03-15", 0, "N", "N"},
-        LookupCase{"sponsor_zero", 2, "2019-03-15", "2019-03-15", 0, "N", "N"},
-        LookupCase{"sponsor_without_row", 3, "2019-03-15", "2019-03-15", 0, "N", "N"},
-        LookupCase{"active_null", 4, "2019-03-15", "2019-03-15", 40, "", "S"},
-        LookupCase{"active_lower_case", 5, "2019-03-15", "2019-03-15", 50, "s", "S"},
-        LookupCase{"inactive", 6, "2019-03-15", "2019-03-15", 60, "N", "S"},
-        LookupCase{"minimum_null", 7, "2019-03-15", "2019-03-15", 70, "S", "S"},
-        LookupCase{"minimum_zero", 8, "2019-03-15", "2019-03-15", 80, "S", "S"},
-        LookupCase{"minimum_negative", 9, "2019-03-15", "2019-03-15", 90, "S", "S"},
-        LookupCase{"sum_equal_to_minimum", 11, "2019-03-15", "2019-03-15", 110, "S", "S"},
-        LookupCase{"sum_a_cent_below", 12, "2019-03-15", "2019-03-15", 120, "S", "N"},
-        LookupCase{"members_own_orders_do_not_count", 13, "2019-03-15", "2019-03-15", 130, "S",
-                   "N"},
-        LookupCase{"other_status_and_days_do_not_count", 14, "2019-03-15", "2019-03-15", 140, "S",
-                   "N"},
-        LookupCase{"an_order_on_a_bound_counts", 15, "2019-03-10", "2019-03-15", 150, "S", "S"},
-        LookupCase{"an_order_on_the_upper_bound_counts", 14, "2019-03-01", "2019-03-16", 140, "S",
-                   "S"},
-        LookupCase{"outside_the_bounds", 15, "2019-03-11", "2019-03-15", 150, "S", "N"}),
+        LookupCase{"no_member_row", 999999, "2019-03-15", "2019-03-15", 0, false, false},
+        LookupCase{"sponsor_null", 1, "2019-03-15", "2019-03-15", 0, false, false},
+        LookupCase{"sponsor_zero", 2, "2019-03-15", "2019-03-15", 0, false, false},
+        LookupCase{"sponsor_without_row", 3, "2019-03-15", "2019-03-15", 0, false, false},
+        LookupCase{"active_null", 4, "2019-03-15", "2019-03-15", 40, false, true},
+        LookupCase{"active_lower_case", 5, "2019-03-15", "2019-03-15", 50, false, true},
+        LookupCase{"inactive", 6, "2019-03-15", "2019-03-15", 60, false, true},
+        LookupCase{"minimum_null", 7, "2019-03-15", "2019-03-15", 70, true, true},
+        LookupCase{"minimum_zero", 8, "2019-03-15", "2019-03-15", 80, true, true},
+        LookupCase{"minimum_negative", 9, "2019-03-15", "2019-03-15", 90, true, true},
+        LookupCase{"sum_equal_to_minimum", 11, "2019-03-15", "2019-03-15", 110, true, true},
+        LookupCase{"sum_a_cent_below", 12, "2019-03-15", "2019-03-15", 120, true, false},
+        LookupCase{"members_own_orders_do_not_count", 13, "2019-03-15", "2019-03-15", 130, true,
+                   false},
+        LookupCase{"other_status_and_days_do_not_count", 14, "2019-03-15", "2019-03-15", 140, true,
+                   false},
+        LookupCase{"an_order_on_a_bound_counts", 15, "2019-03-10", "2019-03-15", 150, true, true},
+        LookupCase{"an_order_on_the_upper_bound_counts", 14, "2019-03-01", "2019-03-16", 140, true,
+                   true},
+        LookupCase{"outside_the_bounds", 15, "2019-03-11", "2019-03-15", 150, true, false}),
     testing::caseName);
 
 // ------------------------------------------------------------------- the walk
@@ -427,11 +433,7 @@ TEST_F(WalkTest, OtherCompaniesAndTypesAreNotTouched) {
 TEST_F(WalkTest, NoLevelsShowTheMessageAndAbortEvenWithoutABase) {
     chain();
     connect();
-    try {
-        generate(500, 30, kMarch15, 0);
-        FAIL() << "no abort";
-    } catch (const Abort&) {
-    }
+    EXPECT_THROW(generate(500, 30, kMarch15, 0), Abort);
     EXPECT_EQ(window.messages,
               (std::vector<std::string>{"Atenção! É necessário definir os níveis de comissão para "
                                         "poder continuar!"}));
@@ -448,7 +450,7 @@ TEST(CommissionArithmetic, ProductAndQuotientAreCarriedInExtendedPrecision) {
     volatile double plain = valor * percent;
     plain = plain / 100;
     ASSERT_NE(plain, 170.0119) << "this case must tell the two paths apart";
-    EXPECT_EQ(CommissionBase(valor, 0.0, percent), 170.0119);
+    EXPECT_EQ(commissionBase(valor, 0.0, percent), 170.0119);
     EXPECT_EQ(percentCommission(valor, percent), 170.0119);
     // The difference itself is rounded to double before the product: 1000.00
     // less 0.01 at 21 % gives 209.99790000000002; carried in extended
@@ -459,9 +461,19 @@ TEST(CommissionArithmetic, ProductAndQuotientAreCarriedInExtendedPrecision) {
     carried = carried * 21 / 100;
     ASSERT_NE(static_cast<double>(carried), 209.99790000000002)
         << "this case must tell the two paths apart";
-    EXPECT_EQ(CommissionBase(total, interest, 21), 209.99790000000002);
-    EXPECT_EQ(CommissionBase(780, 0, 50), 390.0);
-    EXPECT_EQ(CommissionBase(10, 30, 50), -10.0);
+    EXPECT_EQ(commissionBase(total, interest, 21), 209.99790000000002);
+    EXPECT_EQ(commissionBase(780, 0, 50), 390.0);
+    EXPECT_EQ(commissionBase(10, 30, 50), -10.0);
+}
+
+// The buyer and every sponsor qualify by the same rule.
+TEST(CommissionRules, AMinimumPurchaseIsMetWhenNoneIsSetOrThePurchasesReachIt) {
+    EXPECT_TRUE(minimumPurchaseMet(0, 0));
+    EXPECT_TRUE(minimumPurchaseMet(-5, 0));
+    EXPECT_TRUE(minimumPurchaseMet(100, 100));
+    EXPECT_TRUE(minimumPurchaseMet(100, 250));
+    EXPECT_FALSE(minimumPurchaseMet(100, 99.99));
+    EXPECT_FALSE(minimumPurchaseMet(0.01, 0));
 }
 
 // ----------------------------------------------------- auxiliary statements
@@ -476,44 +488,65 @@ protected:
     }
 };
 
-TEST_F(ExecAuxTest, QueryModeReturnsTheFirstColumnOfTheFirstRowAsText) {
-    EXPECT_EQ(
-        engine.ExecAuxSQL("select cliente, nivel from comissao_clie order by cliente desc", "C"),
-        "21");
-    EXPECT_EQ(engine.ExecAuxSQL("select codigo from comissao_clie where cliente = 99", "C"), "");
-    EXPECT_EQ(engine.ExecAuxSQL("select NULL, 1", "C"), "");
-    EXPECT_EQ(engine.ExecAuxSQL("select 'ERRO'", "C"), "ERRO");
-    EXPECT_EQ(engine.ExecAuxSQL("select 42", "e"), "42");  // lower-case e: query mode
-    EXPECT_EQ(engine.ExecAuxSQL("select 43", "E "), "43"); // E and a blank: query mode
-    EXPECT_EQ(engine.ExecAuxSQL("select 44", ""), "44");
+// The first column of the first row as text; no row and NULL alike read as
+// the empty text.
+struct AuxCase {
+    const char* name;
+    const char* sql;
+    const char* text;
+};
+
+class ExecAuxFirstColumnTest : public ExecAuxTest, public ::testing::WithParamInterface<AuxCase> {};
+
+TEST_P(ExecAuxFirstColumnTest, ReturnsTheFirstColumnOfTheFirstRowAsText) {
+    const AuxResult result = run().ExecAuxSQL(GetParam().sql, AuxMode::FirstColumn);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.text, GetParam().text);
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(session.Qaux.active());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ExecAuxFirstColumnTest,
+    ::testing::Values(AuxCase{"first_row_first_column",
+                              "select cliente, nivel from comissao_clie order by cliente desc",
+                              "21"},
+                      AuxCase{"no_row", "select codigo from comissao_clie where cliente = 99", ""},
+                      AuxCase{"null", "select NULL, 1", ""},
+                      AuxCase{"a_whole_number_in_digits", "select 42", "42"},
+                      // A value that reads "ERRO" is a value, told apart from a failure.
+                      AuxCase{"the_value_erro", "select 'ERRO'", "ERRO"}),
+    testing::caseName);
 
 TEST_F(ExecAuxTest, ExecuteModeRunsTheStatementAndReturnsEmpty) {
-    EXPECT_EQ(engine.ExecAuxSQL("delete from comissao_clie where cliente = 99", "E"), "");
-    EXPECT_EQ(engine.ExecAuxSQL("delete from comissao_clie where cliente = 20", "E"), "");
+    for (const char* sql : {"delete from comissao_clie where cliente = 99",
+                            "delete from comissao_clie where cliente = 20"}) {
+        const AuxResult result = run().ExecAuxSQL(sql, AuxMode::Execute);
+        EXPECT_FALSE(result.failed) << sql;
+        EXPECT_EQ(result.text, "") << sql;
+    }
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "1");
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(session.Qaux.active());
 }
 
-TEST_F(ExecAuxTest, AFailureIsShownAndReturnsErro) {
-    std::string result = engine.ExecAuxSQL("selec codigo from comissao_clie", "C");
-    EXPECT_EQ(result, "ERRO");
+TEST_F(ExecAuxTest, AFailureIsShownAndComesBackAsFailed) {
+    AuxResult result = run().ExecAuxSQL("selec codigo from comissao_clie", AuxMode::FirstColumn);
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(result.text, "");
     ASSERT_EQ(window.messages.size(), 1u);
     const std::string prefix = "Erro na consulta SQL. ERRO: ";
     EXPECT_EQ(window.messages[0].substr(0, prefix.size()), prefix);
     EXPECT_NE(window.messages[0].find("You have an error in your SQL syntax"), std::string::npos);
-    EXPECT_FALSE(session.Qaux.active());
 
-    // A query-mode statement without rows to read fails the same way.
-    EXPECT_EQ(engine.ExecAuxSQL("delete from comissao_clie where cliente = 99", "C"), "ERRO");
+    // A statement without rows to read for its first column fails the same way.
+    result = run().ExecAuxSQL("delete from comissao_clie where cliente = 99", AuxMode::FirstColumn);
+    EXPECT_TRUE(result.failed);
     EXPECT_EQ(window.messages.size(), 2u);
 
-    // The next successful call starts from an empty result.
-    result = engine.ExecAuxSQL("delete from comissao_clie where cliente = 99", "E");
-    EXPECT_EQ(result, "");
+    // The session goes on: the next statements run and read as they should.
+    EXPECT_FALSE(
+        run().ExecAuxSQL("delete from comissao_clie where cliente = 99", AuxMode::Execute).failed);
+    EXPECT_EQ(run().ExecAuxSQL("select count(*) from comissao_clie", AuxMode::FirstColumn).text,
+              "2");
     EXPECT_EQ(window.messages.size(), 2u);
 }
 
@@ -543,8 +576,9 @@ TEST_F(EngineTest, ALockWaitTimeoutOnTheDeletionWritesNoSecondPendingRow) {
     other.exec("select * from comissao_clie where codigo = " +
                db.value("select codigo from comissao_clie where cliente = 20") + " for update");
     connect();
-    session.Query.setSql("set session innodb_lock_wait_timeout = 1");
-    session.Query.execSql();
+    Query timeout(run().connection());
+    timeout.setSql("set session innodb_lock_wait_timeout = 1");
+    timeout.execSql();
     generate();
     other.exec("rollback");
     ASSERT_EQ(window.messages.size(), 1u);
@@ -600,17 +634,19 @@ TEST_F(RunTest, ACompleteRunWalksTheOrdersInCodeOrderAndClosesTheWindow) {
     order(0, "2019-03-15"); // code 0 is never an order
     order(504, "2019-03-15", 1, "A");
     order(505, "2019-03-14");
-    fields.DateEdit1.setText("15/03/2019");
+    fields.day.setText("15/03/2019");
     std::vector<int> positionsAtPump;
-    window.onPump = [&] { positionsAtPump.push_back(fields.ProgressBar1.position()); };
-    engine.ProcessOrders();
+    window.onPump = [&] { positionsAtPump.push_back(fields.progress.position()); };
+    const RunOutcome outcome = process();
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"501"}, {"502"}, {"503"}}));
     EXPECT_EQ(positionsAtPump, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(fields.ProgressBar1.position(), 3);
-    EXPECT_EQ(fields.ProgressBar1.maximum(), 3);
-    EXPECT_EQ(window.closes, 1);
-    EXPECT_FALSE(session.Query.active());
-    EXPECT_TRUE(session.con.connected()); // the run never disconnects
+    EXPECT_EQ(fields.progress.position(), 3);
+    EXPECT_EQ(fields.progress.maximum(), 3);
+    EXPECT_EQ(outcome.stage, RunStage::Completed);
+    EXPECT_FALSE(outcome.failure.has_value());
+    EXPECT_EQ(outcome.counters.ordersWalked, 3);
+    EXPECT_EQ(outcome.counters.rowsWritten, 3);
+    EXPECT_TRUE(run().connection().connected()); // the run never disconnects
     EXPECT_TRUE(window.messages.empty());
 }
 
@@ -620,8 +656,8 @@ TEST_F(RunTest, AnEmptyDateBoxSelectsTheServersCurrentMonth) {
     order(602, serverDay("curdate() - interval 1 month"));
     order(603, serverDay("curdate() - interval 1 year"));
     order(604, serverDay("last_day(curdate())"));
-    fields.DateEdit1.normalize();
-    engine.ProcessOrders();
+    fields.day.normalize();
+    process();
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"601"}, {"604"}}));
 }
 
@@ -638,9 +674,9 @@ TEST_P(MovementTypeTest, OnlyAPositiveTypeFilters) {
     order(701, "2019-03-15", 1);
     order(702, "2019-03-15", 3);
     order(703, "2019-03-15", std::nullopt);
-    fields.DateEdit1.setText("15/03/2019");
+    fields.day.setText("15/03/2019");
     fields.tipomovimento.setText(GetParam().typed);
-    engine.ProcessOrders();
+    process();
     EXPECT_EQ(orderedMovements(), GetParam().movements);
 }
 
@@ -651,11 +687,12 @@ INSTANTIATE_TEST_SUITE_P(Types, MovementTypeTest,
                          testing::caseName);
 
 TEST_F(RunTest, NoOrdersEndTheRunWithoutAskingForLevels) {
-    fields.DateEdit1.setText("15/03/2019");
-    engine.ProcessOrders();
-    EXPECT_EQ(fields.ProgressBar1.maximum(), 0);
+    fields.day.setText("15/03/2019");
+    const RunOutcome outcome = process();
+    EXPECT_EQ(fields.progress.maximum(), 0);
     EXPECT_EQ(window.pumps, 0);
-    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(outcome.stage, RunStage::Completed);
+    EXPECT_EQ(outcome.counters.ordersWalked, 0);
     EXPECT_TRUE(window.messages.empty());
 }
 
@@ -664,41 +701,50 @@ TEST_F(RunTest, MissingLevelsStopTheRunOnceAndKeepEarlierRows) {
     order(801, "2019-03-15");
     order(802, "2019-03-15");
     order(803, "2019-03-15");
-    fields.DateEdit1.setText("15/03/2019");
+    fields.day.setText("15/03/2019");
     window.onPump = [&] {
         if (window.pumps == 2) {
             db.exec("delete from nivel_comissao");
         }
     };
-    EXPECT_THROW(engine.ProcessOrders(), Abort);
+    const RunOutcome outcome = process();
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(outcome.failure->kind, RunFailure::Kind::Abort);
+    EXPECT_EQ(outcome.counters.ordersWalked, 1);
     EXPECT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"801"}}));
-    EXPECT_EQ(window.closes, 0);
-    EXPECT_TRUE(session.con.connected());
+    EXPECT_TRUE(run().connection().connected());
 }
 
 TEST_F(RunTest, ARejectedOrderStatementLeavesTheRun) {
     db.exec("alter table pedido drop column condicao");
-    fields.DateEdit1.setText("15/03/2019");
-    try {
-        engine.ProcessOrders();
-        FAIL() << "no failure";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(e.message().find("condicao"), std::string::npos) << e.message();
-    }
-    EXPECT_EQ(window.closes, 0);
-    EXPECT_TRUE(session.con.connected());
+    fields.day.setText("15/03/2019");
+    const RunOutcome outcome = process();
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(outcome.failure->kind, RunFailure::Kind::Database);
+    EXPECT_NE(outcome.failure->message.find("condicao"), std::string::npos)
+        << outcome.failure->message;
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(run().connection().connected());
 }
 
-TEST_F(RunTest, AFailedCloseLeavesTheRun) {
-    fields.DateEdit1.setText("15/03/2019");
-    window.closeFailure = "Unable to write to /x/ERP.INI";
-    try {
-        engine.ProcessOrders();
-        FAIL() << "no failure";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), "Unable to write to /x/ERP.INI");
-    }
+// A company code beyond the whole-number range fails where the run first
+// uses it, the finalised-row check of the first qualifying level: the
+// statements before it have reached the server, and nothing is written.
+TEST_F(RunTest, ACompanyBeyondTheWholeNumberRangeStopsTheRunAtItsFirstUse) {
+    network();
+    order(501, "2019-03-15");
+    fields.day.setText("15/03/2019");
+    fields.empresa.setText("3e10");
+    const RunOutcome outcome = process();
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(outcome.failure->message, "'30000000000' is not a valid integer value");
+    EXPECT_EQ(outcome.counters.ordersWalked, 0);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    EXPECT_TRUE(window.messages.empty());
 }
 
 struct ConnectionCase {
@@ -715,7 +761,7 @@ TEST_P(ConnectionStopTest, EndsTheRunSilently) {
     const ConnectionCase& c = GetParam();
     network();
     order(901, "2019-03-15");
-    fields.DateEdit1.setText("15/03/2019");
+    fields.day.setText("15/03/2019");
     if (c.host) {
         fields.host.setText(c.host);
     }
@@ -723,22 +769,26 @@ TEST_P(ConnectionStopTest, EndsTheRunSilently) {
         fields.porta.setText(c.port);
     }
     if (c.password) {
-        fields.Edit2.setText(c.password);
+        fields.password.setText(c.password);
     }
-    session.con.setPort(4321); // what the connection held before
-    engine.ProcessOrders();
-    EXPECT_FALSE(session.con.connected());
+    CommissionRun& stopped = newRun();
+    stopped.connection().setPort(4321); // what the connection held before
+    const RunOutcome outcome = stopped.ProcessOrders();
+    const Connection& con = stopped.connection();
+    EXPECT_FALSE(con.connected());
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(outcome.stage, c.hostSet ? RunStage::NoConnection : RunStage::NotStarted);
+    EXPECT_EQ(outcome.failure.has_value(), c.hostSet);
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
     if (c.hostSet) {
-        EXPECT_EQ(session.con.hostName(), fields.host.text());
-        EXPECT_EQ(session.con.database(), db.name());
+        EXPECT_EQ(con.hostName(), fields.host.text());
+        EXPECT_EQ(con.database(), db.name());
     } else {
-        EXPECT_EQ(session.con.hostName(), "");
+        EXPECT_EQ(con.hostName(), "");
     }
     if (c.port && std::string(c.port) == "abc") {
-        EXPECT_EQ(session.con.port(), 4321); // the failing step set nothing
+        EXPECT_EQ(con.port(), 4321); // the failing step set nothing
+        EXPECT_EQ(outcome.failure->message, "'abc' is not a valid integer value");
     }
 }
 
@@ -754,10 +804,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunTest, AnUnknownDatabaseEndsTheRunSilently) {
     fields.banco.setText("nao_existe");
-    engine.ProcessOrders();
-    EXPECT_FALSE(session.con.connected());
+    const RunOutcome outcome = process();
+    EXPECT_FALSE(run().connection().connected());
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(outcome.stage, RunStage::NoConnection);
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_NE(outcome.failure->message.find("nao_existe"), std::string::npos)
+        << outcome.failure->message;
 }
 
 } // namespace

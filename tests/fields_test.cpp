@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace tavrel {
 namespace {
 
@@ -235,11 +238,11 @@ TEST(NumericBox, LeavingRefusesWhatCannotBeHandedOnAndKeepsTheNumber) {
 
 TEST(TextBox, LowerCaseBoxesLowerEveryLetter) {
     WindowFields fields;
-    fields.Edit1.setText("OPER");
-    fields.Edit2.setText("SeNhA Ç");
+    fields.user.setText("OPER");
+    fields.password.setText("SeNhA Ç");
     fields.host.setText("DB.Example");
-    EXPECT_EQ(fields.Edit1.text(), "oper");
-    EXPECT_EQ(fields.Edit2.text(), "senha ç");
+    EXPECT_EQ(fields.user.text(), "oper");
+    EXPECT_EQ(fields.password.text(), "senha ç");
     EXPECT_EQ(fields.host.text(), "DB.Example");
 }
 
@@ -281,6 +284,39 @@ TEST(ChangeNotifier, ASubscriptionMayOutliveItsModel) {
         box.setText("01/02/2003");
     }
     EXPECT_EQ(changes, 1);
+}
+
+// A widget made in answer to a change subscribes while the model is telling
+// its listeners; enough of them to move the listeners' storage.
+TEST(ChangeNotifier, AListenerMaySubscribeOthersWhileItIsTold) {
+    ChangeNotifier notifier;
+    std::vector<ChangeNotifier::Subscription> added;
+    int told = 0;
+    int toldLater = 0;
+    const auto first = notifier.subscribe([&] {
+        ++told;
+        for (int i = 0; i < 64; ++i) {
+            added.push_back(notifier.subscribe([&] { ++toldLater; }));
+        }
+    });
+    notifier.notify();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(toldLater, 0) << "a listener subscribed meanwhile hears the next change";
+    added.resize(1);
+    notifier.notify();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(toldLater, 1) << "the 63 ended subscriptions are told nothing";
+}
+
+TEST(ChangeNotifier, AListenerMayEndAnotherOneWhileItIsTold) {
+    ChangeNotifier notifier;
+    int secondTold = 0;
+    std::optional<ChangeNotifier::Subscription> second;
+    const auto first = notifier.subscribe([&] { second.reset(); });
+    second = notifier.subscribe([&] { ++secondTold; });
+    notifier.notify();
+    notifier.notify();
+    EXPECT_EQ(secondTold, 0);
 }
 
 } // namespace

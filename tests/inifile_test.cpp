@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace tavrel {
@@ -77,6 +81,12 @@ TEST(IniFile, IntegerReadFallsBackToTheDefault) {
     EXPECT_EQ(ini.readInteger("TAVREL", "F", 5), 5);
 }
 
+// One key written into the section TAVREL.
+void writeKey(const std::string& path, std::string_view key, std::string value) {
+    const IniFile::Entry entry{key, std::move(value)};
+    IniFile(path).write("TAVREL", std::span(&entry, 1));
+}
+
 struct WriteCase {
     const char* name;
     std::string before;
@@ -90,7 +100,7 @@ class IniWriteTest : public ::testing::TestWithParam<WriteCase> {};
 TEST_P(IniWriteTest, ChangesOnlyTheKeysLine) {
     const TempDir dir;
     writeFile(dir.file("ERP.INI"), GetParam().before);
-    IniFile(dir.file("ERP.INI")).writeString("TAVREL", GetParam().key, GetParam().value);
+    writeKey(dir.file("ERP.INI"), GetParam().key, GetParam().value);
     EXPECT_EQ(readFile(dir.file("ERP.INI")), GetParam().after);
 }
 
@@ -128,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {
     const TempDir dir;
-    const IniFile ini(dir.file("ERP.INI"));
-    ini.writeString("TAVREL", "HOST", "h");
-    ini.writeInteger("TAVREL", "TIPOMOVIMENTO", -3);
+    writeKey(dir.file("ERP.INI"), "HOST", "h");
+    writeKey(dir.file("ERP.INI"), "TIPOMOVIMENTO", "-3");
     EXPECT_EQ(readFile(dir.file("ERP.INI")), "[TAVREL]\nHOST=h\nTIPOMOVIMENTO=-3\n");
     struct stat info {};
     ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
@@ -141,7 +150,7 @@ TEST(IniFile, WriteKeepsTheFilesPermissions) {
     const TempDir dir;
     writeFile(dir.file("ERP.INI"), "[TAVREL]\nHOST=a\n");
     ::chmod(dir.file("ERP.INI").c_str(), 0644);
-    IniFile(dir.file("ERP.INI")).writeString("TAVREL", "HOST", "b");
+    writeKey(dir.file("ERP.INI"), "HOST", "b");
     struct stat info {};
     ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -155,7 +164,7 @@ TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
     writeFile(path, "[TAVREL]\nHOST=a\n");
     ::chmod(path.c_str(), 0444);
     try {
-        IniFile(path).writeString("TAVREL", "HOST", "b");
+        writeKey(path, "HOST", "b");
         FAIL() << "no failure";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message(), "Unable to write to " + path);
@@ -167,7 +176,7 @@ TEST(IniFile, LineBreaksCannotForgeLines) {
     const TempDir dir;
     const std::string path = dir.file("ERP.INI");
     writeFile(path, "[TAVREL]\nHOST=a\n");
-    EXPECT_THROW(IniFile(path).writeString("TAVREL", "HOST", "b\n[OTHER]\nkey=x"), Exception);
+    EXPECT_THROW(writeKey(path, "HOST", "b\n[OTHER]\nkey=x"), Exception);
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
 
@@ -176,13 +185,36 @@ TEST(IniFile, WritesThroughASymbolicLink) {
     const TempDir dir;
     writeFile(dir.file("real.ini"), "[TAVREL]\nHOST=a\n");
     ASSERT_EQ(::symlink(dir.file("real.ini").c_str(), dir.file("ERP.INI").c_str()), 0);
-    IniFile(dir.file("ERP.INI")).writeString("TAVREL", "HOST", "b");
+    writeKey(dir.file("ERP.INI"), "HOST", "b");
     EXPECT_EQ(readFile(dir.file("real.ini")), "[TAVREL]\nHOST=b\n");
     struct stat info {};
     ASSERT_EQ(::lstat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 #endif
+
+TEST(IniFile, SeveralKeysAreWrittenAsOneAfterAnother) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[A]\r\nx=1\r\n[TAVREL]\r\nb=old\r\n");
+    const std::vector<IniFile::Entry> entries = {{"A", "1"}, {"B", "2"}, {"a", "3"}};
+    IniFile(path).write("TAVREL", entries);
+    EXPECT_EQ(readFile(path), "[A]\r\nx=1\r\n[TAVREL]\r\nB=2\r\na=3\r\n");
+}
+
+TEST(IniFile, AKeyThatCannotBeWrittenStopsTheWholeWrite) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[TAVREL]\nHOST=a\n");
+    const std::vector<IniFile::Entry> entries = {{"HOST", "b"}, {"BANCO", "c\rd"}, {"PORTA", "1"}};
+    try {
+        IniFile(path).write("TAVREL", entries);
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
+}
 
 } // namespace
 } // namespace tavrel

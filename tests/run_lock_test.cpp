@@ -1,9 +1,9 @@
 // The run lock held by another session: the run waits its bounded time, then
 // stops with what the server shows of the holder, having written nothing.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
-#include "support/recording_window.h"
+#include "support/recording_services.h"
 #include "support/small_network.h"
 #include "support/test_database.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using testing::AdminConnection;
 using testing::PrintTo;
-using testing::RecordingWindow;
+using testing::RecordingServices;
 using testing::TestDatabase;
 
 constexpr std::chrono::seconds kShortWait{1};
@@ -33,27 +33,22 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
     testing::insertSmallNetwork(db);
     WindowFields fields;
     db.configure(fields);
-    DatabaseSession session;
     const std::string runUser = "lock_" + db.name();
     if (!GetParam().runSeesOtherSessions) {
         db.exec("create user '" + runUser + "'@'%' identified by 'lock'");
         db.exec("grant all on " + db.name() + ".* to '" + runUser + "'@'%'");
-        fields.Edit1.setText(runUser);
-        fields.Edit2.setText("lock");
+        fields.user.setText(runUser);
+        fields.password.setText("lock");
     }
     AdminConnection holder(db.name());
     ASSERT_EQ(holder.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
     const std::string holderSession = std::to_string(holder.threadId());
 
-    RecordingWindow window;
-    CommissionEngine engine(fields, session, window);
-    engine.setRunLockWait(kShortWait);
-    std::string failure;
-    try {
-        engine.ProcessOrders();
-    } catch (const Exception& e) {
-        failure = e.message();
-    }
+    RecordingServices window;
+    CommissionRun waiting(runSettingsFrom(fields), window, fields.progress);
+    waiting.setRunLockWait(kShortWait);
+    const RunOutcome stopped = waiting.ProcessOrders();
+    const std::string failure = stopped.failure ? stopped.failure->message : "";
     if (!GetParam().runSeesOtherSessions) {
         db.exec("drop user '" + runUser + "'@'%'");
     }
@@ -67,17 +62,16 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
               std::string::npos)
         << failure;
     EXPECT_EQ(failure.find('\n'), std::string::npos);
-    EXPECT_EQ(engine.counters().stage, RunStage::Connected); // stopped after connecting
-    EXPECT_EQ(engine.counters().ordersWalked, 0);
-    EXPECT_EQ(window.closes, 0);
+    EXPECT_EQ(stopped.stage, RunStage::Connected); // stopped after connecting
+    EXPECT_EQ(stopped.counters.ordersWalked, 0);
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
 
     // Once the holder lets go, the next run takes the lock and completes.
     holder.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
-    fields.Edit1.setText(testing::testServer().user);
-    fields.Edit2.setText(testing::testServer().password);
-    engine.ProcessOrders();
-    EXPECT_EQ(engine.counters().stage, RunStage::Completed);
+    fields.user.setText(testing::testServer().user);
+    fields.password.setText(testing::testServer().password);
+    CommissionRun next(runSettingsFrom(fields), window, fields.progress);
+    EXPECT_EQ(next.ProcessOrders().stage, RunStage::Completed);
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "6");
 }
 

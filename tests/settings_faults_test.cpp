@@ -118,7 +118,7 @@ TEST(SettingsFaults, WhatTheErpWritesBetweenLoadAndSaveSurvives) {
     writeFile(path, kOriginal);
     WindowFields fields;
     loadSettings(fields, path);
-    fields.DateEdit1.normalize();
+    fields.day.normalize();
     // The ERP rewrites its own sections while the window is open.
     writeFile(path, "[ERP]\nVERSAO=5.2\nULTIMO=x\n[TAVREL]\nHOST=old\nBANCO=erp\n[FISCAL]\n"
                     "SERIE=2\n[NOVA]\nA=1\n");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +22,7 @@ using testing::writeFile;
 // What the window does at creation: load, then the date box's control is created.
 std::vector<std::string> loadAsTheWindowDoes(WindowFields& fields, const std::string& path) {
     auto failures = loadSettings(fields, path);
-    fields.DateEdit1.normalize();
+    fields.day.normalize();
     return failures;
 }
 
@@ -31,12 +34,12 @@ TEST(Settings, WithoutAFileTheDefaultsAreLoadedAndSavedAsNineLines) {
     EXPECT_EQ(fields.host.text(), "");
     EXPECT_EQ(fields.banco.text(), "ERP");
     EXPECT_EQ(fields.porta.text(), "3306");
-    EXPECT_EQ(fields.Edit1.text(), "oper");
-    EXPECT_EQ(fields.Edit2.text(), "");
+    EXPECT_EQ(fields.user.text(), "oper");
+    EXPECT_EQ(fields.password.text(), "");
     EXPECT_EQ(fields.empresa.asInteger(), 1);
     EXPECT_EQ(fields.usuario.text(), "");
     EXPECT_EQ(fields.usuario.displayText(), "0");
-    EXPECT_EQ(fields.DateEdit1.text(), "  /  /    ");
+    EXPECT_EQ(fields.day.text(), "  /  /    ");
     EXPECT_EQ(fields.tipomovimento.asInteger(), 0);
 
     saveSettings(fields, path);
@@ -100,11 +103,11 @@ TEST(Settings, ValuesReachTheirFields) {
     EXPECT_EQ(fields.host.text(), "10.0.0.5");
     EXPECT_EQ(fields.banco.text(), "loja");
     EXPECT_EQ(fields.porta.text(), "3307");
-    EXPECT_EQ(fields.Edit1.text(), "oper");
-    EXPECT_EQ(fields.Edit2.text(), "x");
+    EXPECT_EQ(fields.user.text(), "oper");
+    EXPECT_EQ(fields.password.text(), "x");
     EXPECT_EQ(fields.empresa.asInteger(), 2);
     EXPECT_EQ(fields.usuario.asInteger(), 9);
-    EXPECT_EQ(fields.DateEdit1.date(), *encodeDate(2024, 3, 15));
+    EXPECT_EQ(fields.day.date(), *encodeDate(2024, 3, 15));
     EXPECT_EQ(fields.tipomovimento.asInteger(), 3);
 }
 
@@ -118,10 +121,10 @@ TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
     EXPECT_EQ(failures, (std::vector<std::string>{"'abc' is not a valid floating point value",
                                                   "'x1' is not a valid floating point value"}));
     EXPECT_EQ(fields.host.text(), "h");
-    EXPECT_EQ(fields.Edit2.text(), "s");
+    EXPECT_EQ(fields.password.text(), "s");
     EXPECT_EQ(fields.empresa.asInteger(), 1);  // starting value
     EXPECT_EQ(fields.usuario.asInteger(), 37); // starting value
-    EXPECT_EQ(fields.DateEdit1.text(), "15/03/2024");
+    EXPECT_EQ(fields.day.text(), "15/03/2024");
     EXPECT_EQ(fields.tipomovimento.asInteger(), 4);
 }
 
@@ -140,6 +143,111 @@ TEST(Settings, SaveLeavesEveryOtherLineAlone) {
                   "PORTA=3306\r\nUSUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\n"
                   "USUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n" +
                   tail);
+}
+
+// A save replaces the file once, with the bytes that writing the nine keys
+// one after another gives: each key's line replaced where it stands (the first
+// of its name, matched without regard to case, in the first section of the
+// name), or added after the last line of the section, which is added at the
+// end of the file when there is none; new lines end like the file's first.
+struct SaveBytesCase {
+    const char* name;
+    std::optional<std::string> before; // none: no file
+    std::string after;
+};
+
+class SettingsSaveBytesTest : public ::testing::TestWithParam<SaveBytesCase> {};
+
+// The boxes the cases save: a host and a database of their own, the rest as
+// the defaults load them (the user lower-cased, company user 0 written empty,
+// the empty date box with its blanks, movement type 0 written "0").
+const char* const kNineLines = "HOST=db.example\nBANCO=loja\nPORTA=3306\nUSUARIO=oper\nSENHA=\n"
+                               "EMPRESA=1\nUSUARIO_COMISSAO=\nDATABASE=  /  /    \n"
+                               "TIPOMOVIMENTO=0\n";
+
+TEST_P(SettingsSaveBytesTest, IsTheNineWritesInOne) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    if (GetParam().before) {
+        writeFile(path, *GetParam().before);
+    }
+    WindowFields fields;
+    loadAsTheWindowDoes(fields, dir.file("none.ini"));
+    fields.host.setText("db.example");
+    fields.banco.setText("loja");
+    saveSettings(fields, path);
+    EXPECT_EQ(readFile(path), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsSaveBytesTest,
+    ::testing::Values(
+        SaveBytesCase{"no_file", std::nullopt, std::string("[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"empty_file", "", std::string("[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"section_absent", "[ERP]\nx=1\n",
+                      std::string("[ERP]\nx=1\n[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"section_absent_after_a_line_without_its_end", "[ERP]\nx=1",
+                      std::string("[ERP]\nx=1\n[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"header_only", "[TAVREL]", std::string("[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"keys_in_another_order_some_missing",
+                      "[TAVREL]\nTIPOMOVIMENTO=5\nhost = old\nSenha=x\n\n[OTHER]\na=b\n",
+                      "[TAVREL]\nTIPOMOVIMENTO=0\nHOST=db.example\nSENHA=\nBANCO=loja\n"
+                      "PORTA=3306\nUSUARIO=oper\nEMPRESA=1\nUSUARIO_COMISSAO=\n"
+                      "DATABASE=  /  /    \n\n[OTHER]\na=b\n"},
+        SaveBytesCase{"every_key_present_in_reverse",
+                      "[TAVREL]\nTIPOMOVIMENTO=3\nDATABASE=x\nUSUARIO_COMISSAO=9\nEMPRESA=2\n"
+                      "SENHA=s\nUSUARIO=u\nPORTA=1\nBANCO=b\nHOST=h\n",
+                      "[TAVREL]\nTIPOMOVIMENTO=0\nDATABASE=  /  /    \nUSUARIO_COMISSAO=\n"
+                      "EMPRESA=1\nSENHA=\nUSUARIO=oper\nPORTA=3306\nBANCO=loja\n"
+                      "HOST=db.example\n"},
+        SaveBytesCase{"duplicate_keys_the_first_is_written", "[TAVREL]\nHOST=a\nBANCO=b\nHOST=c\n",
+                      "[TAVREL]\nHOST=db.example\nBANCO=loja\nHOST=c\nPORTA=3306\n"
+                      "USUARIO=oper\nSENHA=\nEMPRESA=1\nUSUARIO_COMISSAO=\n"
+                      "DATABASE=  /  /    \nTIPOMOVIMENTO=0\n"},
+        SaveBytesCase{"duplicate_sections_the_first_is_written",
+                      "[TAVREL]\nHOST=a\n[x]\n[tavrel]\nBANCO=b\n",
+                      "[TAVREL]\nHOST=db.example\nBANCO=loja\nPORTA=3306\nUSUARIO=oper\n"
+                      "SENHA=\nEMPRESA=1\nUSUARIO_COMISSAO=\nDATABASE=  /  /    \n"
+                      "TIPOMOVIMENTO=0\n[x]\n[tavrel]\nBANCO=b\n"},
+        SaveBytesCase{"other_sections_and_comments_stay",
+                      "; ERP\n[A]\nHOST=erp\n\n[TAVREL]\n; ours\nEXTRA=1\n\n\n[B]\ny=2",
+                      "; ERP\n[A]\nHOST=erp\n\n[TAVREL]\n; ours\nEXTRA=1\n" +
+                          std::string(kNineLines) + "\n\n[B]\ny=2"},
+        SaveBytesCase{"crlf", "[ERP]\r\nx=1\r\n[TAVREL]\r\nPORTA=1\r\n",
+                      "[ERP]\r\nx=1\r\n[TAVREL]\r\nPORTA=3306\r\nHOST=db.example\r\n"
+                      "BANCO=loja\r\nUSUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\n"
+                      "USUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n"},
+        SaveBytesCase{"crlf_file_without_the_section", "[ERP]\r\nx=1\r\n",
+                      "[ERP]\r\nx=1\r\n[TAVREL]\r\nHOST=db.example\r\nBANCO=loja\r\n"
+                      "PORTA=3306\r\nUSUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\n"
+                      "USUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n"},
+        SaveBytesCase{"cr_at_the_very_end", "[TAVREL]\r\nHOST=a\r",
+                      "[TAVREL]\r\nHOST=db.example\r\nBANCO=loja\r\nPORTA=3306\r\n"
+                      "USUARIO=oper\r\nSENHA=\r\nEMPRESA=1\r\nUSUARIO_COMISSAO=\r\n"
+                      "DATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n"},
+        SaveBytesCase{"byte_order_mark", "\xEF\xBB\xBF[TAVREL]\nHOST=a\n",
+                      std::string("\xEF\xBB\xBF[TAVREL]\n") + kNineLines}),
+    testing::caseName);
+
+// A value that cannot be written (a line break, which only a date box whose
+// text was never brought into its mask's form can hold) stops the whole
+// save: no key of it reaches the file, not even those before.
+TEST(Settings, ASaveThatFailsPartWayWritesNothing) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    const std::string before = "[TAVREL]\nHOST=a\nBANCO=b\n";
+    writeFile(path, before);
+    WindowFields fields;
+    loadAsTheWindowDoes(fields, path);
+    fields.host.setText("new");
+    fields.day.setText("15/03/2024\n[OTHER]\nx=1");
+    try {
+        saveSettings(fields, path);
+        FAIL() << "no failure";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + path);
+    }
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST(Settings, AFailedWriteNamesTheFile) {

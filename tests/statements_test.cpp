@@ -9,7 +9,7 @@ namespace {
 
 using testing::PrintTo;
 
-// The fixed pieces as the system spells them, with their lengths.
+// The fixed pieces as the system spells them.
 const std::string kOrderHead = "select status, data, data_encerrado, perccomissao, codigo, "
                                "cliente, forma_pagto,  condicao from pedido where "
                                "pedido.codigo <> 0 ";
@@ -28,19 +28,19 @@ const std::string kFromCliente = " from cliente ";
 const std::string kSelfJoin = " left outer join cliente clie on clie.codigo = cliente.cliente ";
 const std::string kWhereMember = " where cliente.codigo = ";
 
-TEST(Statements, PiecesHaveTheirLengths) {
-    EXPECT_EQ(kOrderHead.size(), 128u);
-    EXPECT_EQ(kMonth.size(), 109u);
-    EXPECT_EQ(kDay.size(), 29u);
-    EXPECT_EQ(kClosed.size(), 25u);
-    EXPECT_EQ(kType.size(), 28u);
-    EXPECT_EQ(kOrderBy.size(), 23u);
-    EXPECT_EQ(kSponsorHead.size(), 157u);
-    EXPECT_EQ(kUpTo.size(), 30u);
-    EXPECT_EQ(kTotal.size(), 36u);
-    EXPECT_EQ(kFromCliente.size(), 14u);
-    EXPECT_EQ(kSelfJoin.size(), 63u);
-    EXPECT_EQ(kWhereMember.size(), 24u);
+// Each statement is as long as its fixed pieces, counted one by one, and its
+// numbers and date literals: a blank dropped from or added to any piece of
+// the product shows here, whatever the constants above say.
+TEST(Statements, AreAsLongAsTheirPieces) {
+    const DateTime day = *encodeDate(2019, 5, 10);
+    constexpr std::size_t kDateLiteral = 12; // '2019-05-10' with its quotes
+    EXPECT_EQ(orderMonthFilter().size(), 109u);
+    EXPECT_EQ(orderDayFilter(day).size(), 29u + kDateLiteral);
+    EXPECT_EQ(orderStatement(orderMonthFilter(), 0).size(), 128u + 109u + 25u + 23u);
+    EXPECT_EQ(orderStatement(orderDayFilter(day), 3).size(),
+              128u + 29u + kDateLiteral + 25u + 28u + 1u + 23u);
+    EXPECT_EQ(sponsorLookupStatement(7, day, day).size(),
+              157u + kDateLiteral + 30u + kDateLiteral + 36u + 14u + 63u + 24u + 1u);
 }
 
 struct OrderCase {

@@ -57,6 +57,16 @@ TEST(ToLowerUtf8, LowersLatinLettersOnly) {
     EXPECT_EQ(toLowerUtf8("\xC3"), "\xC3"); // a cut sequence stays as it is
 }
 
+TEST(Trim, TakesTheBlanksOffBothEndsOnly) {
+    EXPECT_EQ(trim("  a b  "), "a b");
+    EXPECT_EQ(trim("a"), "a");
+    EXPECT_EQ(trim("   "), "");
+    EXPECT_EQ(trim(""), "");
+    EXPECT_EQ(trim("\ta\t"), "\ta\t"); // a tab is no blank unless named
+    EXPECT_EQ(trim(" \t a\t \t", " \t"), "a");
+    EXPECT_EQ(trim("\t \t", " \t"), "");
+}
+
 TEST(TruncateUtf8, CountsCharactersNotBytes) {
     EXPECT_EQ(truncateUtf8("abcdef", 3), "abc");
     EXPECT_EQ(truncateUtf8("ãéí", 2), "ãé");

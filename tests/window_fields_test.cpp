@@ -44,12 +44,12 @@ TEST(TextBoxes, TypedCapitalsBecomeLowerCaseInTheUserAndPasswordBoxes) {
     auto* user = window.control<QLineEdit>("Edit1");
     typeInto(user, QStringLiteral("Admin_ERP"));
     EXPECT_EQ(user->text(), QStringLiteral("admin_erp"));
-    EXPECT_EQ(fields.Edit1.text(), "admin_erp");
+    EXPECT_EQ(fields.user.text(), "admin_erp");
 
     auto* password = window.control<QLineEdit>("Edit2");
     typeInto(password, QStringLiteral("SeNhA9"));
     EXPECT_EQ(password->text(), QStringLiteral("senha9"));
-    EXPECT_EQ(fields.Edit2.text(), "senha9");
+    EXPECT_EQ(fields.password.text(), "senha9");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
     EXPECT_EQ(shown(password), "******");
 
@@ -64,7 +64,7 @@ TEST(TextBoxes, CapitalsLoadedOrSetShowInLowerCase) {
     WindowUnderTest window(settingsText({{"HOST", ""}, {"USUARIO", "OPER"}, {"SENHA", "XyZ"}}));
     EXPECT_EQ(window.control<QLineEdit>("Edit1")->text(), QStringLiteral("oper"));
     EXPECT_EQ(window.control<QLineEdit>("Edit2")->text(), QStringLiteral("xyz"));
-    window.form().fields().Edit1.setText("ÁRVORE");
+    window.form().fields().user.setText("ÁRVORE");
     EXPECT_EQ(window.control<QLineEdit>("Edit1")->text(), QStringLiteral("árvore"));
     window.form().fields().host.setText("Servidor");
     EXPECT_EQ(window.control<QLineEdit>("host")->text(), QStringLiteral("Servidor"));
@@ -194,7 +194,7 @@ TEST_P(DateBoxLoadTest, ShowsTheLoadedDayInTheMasksForm) {
     const DateCase& c = GetParam();
     WindowUnderTest window(settingsText({{"HOST", ""}, {"DATABASE", c.stored}}));
     auto* edit = window.control<QLineEdit>("DateEdit1");
-    const DateBox& model = window.form().fields().DateEdit1;
+    const DateBox& model = window.form().fields().day;
     EXPECT_EQ(model.text(), c.shown);
     EXPECT_EQ(shown(edit), c.shown);
     if (c.day.year == 0) {
@@ -227,7 +227,7 @@ TEST_P(TypedDateTest, IsKeptOnlyWhenItNamesARealDayOrNone) {
     WindowUnderTest window(settingsText({{"HOST", ""}, {"DATABASE", c.stored}}));
     window.showAsTheProgramDoes();
     auto* edit = window.control<QLineEdit>("DateEdit1");
-    const DateBox& model = window.form().fields().DateEdit1;
+    const DateBox& model = window.form().fields().day;
 
     typeInto(edit, QString::fromUtf8(c.typed));
     leave(edit);
@@ -290,10 +290,10 @@ TEST(DateBox, TheDayPickedInTheCalendarIsKeptWhenTheBoxIsLeft) {
     calendar->setSelectedDate(QDate(2024, 2, 29));
     QTest::keyClick(calendar->focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "29/02/2024");
+    EXPECT_EQ(window.form().fields().day.text(), "29/02/2024");
 
     leave(edit);
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "29/02/2024");
+    EXPECT_EQ(window.form().fields().day.text(), "29/02/2024");
     EXPECT_TRUE(window.boxes().errors.empty());
 }
 
@@ -325,7 +325,7 @@ TEST_P(CalendarKeyTest, OpensTheCalendarAndEscapeClosesItUnchanged) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return edit->findChild<QCalendarWidget*>(QStringLiteral("calendar")) == nullptr; }));
 
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "15/03/2024");
+    EXPECT_EQ(window.form().fields().day.text(), "15/03/2024");
     EXPECT_EQ(shown(edit), "15/03/2024");
     EXPECT_TRUE(window.form().isVisible());
     EXPECT_TRUE(window.boxes().errors.empty());
@@ -341,7 +341,7 @@ TEST(DateBox, TypedDigitsFillTheMaskAndReachTheModel) {
     WindowUnderTest window(settingsText({{"HOST", ""}}));
     window.showAsTheProgramDoes();
     auto* edit = window.control<QLineEdit>("DateEdit1");
-    const DateBox& model = window.form().fields().DateEdit1;
+    const DateBox& model = window.form().fields().day;
     edit->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClicks(edit, QStringLiteral("0102"));
@@ -378,7 +378,7 @@ TEST(DateBox, TheCalendarPicksADay) {
     QTest::keyClick(days, Qt::Key_Return);
     QCoreApplication::processEvents();
 
-    const DateBox& model = window.form().fields().DateEdit1;
+    const DateBox& model = window.form().fields().day;
     EXPECT_EQ(model.text(), "25/12/2024");
     EXPECT_EQ(shown(edit), "25/12/2024");
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -395,7 +395,7 @@ TEST(DateBox, TheCalendarOfAnEmptyBoxOpensOnToday) {
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->selectedDate(), QDate::currentDate());
     calendar->close();
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "  /  /    ");
+    EXPECT_EQ(window.form().fields().day.text(), "  /  /    ");
 }
 
 struct ProgressCase {
@@ -408,7 +408,7 @@ struct ProgressCase {
 TEST(ProgressBar, FollowsItsModel) {
     WindowUnderTest window(settingsText({{"HOST", ""}}));
     auto* bar = window.control<QProgressBar>("ProgressBar1");
-    ProgressBar& model = window.form().fields().ProgressBar1;
+    ProgressBar& model = window.form().fields().progress;
     EXPECT_EQ(bar->value(), 0);
     EXPECT_FALSE(bar->isTextVisible());
     const ProgressCase cases[] = {

@@ -1,12 +1,14 @@
 // The commission run as the window starts it, on the test server: how each way
 // a run can end leaves the window, the boxes, the database and ERP.INI.
-#include "engine/engine.h"
+#include "engine/commission_run.h"
+#include "platform/db.h"
 #include "platform/inifile.h"
 #include "support/named_cases.h"
 #include "support/small_network.h"
 #include "support/window_harness.h"
 
 #include <QProgressBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,7 +109,8 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     EXPECT_EQ(window.boxes().messages, c.messages);
     EXPECT_EQ(window.form().endRequested(), c.ends);
     EXPECT_TRUE(window.form().isVisible());
-    EXPECT_EQ(window.form().session().con.connected(), c.connected);
+    const CommissionRun* run = window.form().run();
+    EXPECT_EQ(run != nullptr && run->connection().connected(), c.connected);
     if (c.rowsWritten) {
         EXPECT_EQ(commissionRows(database), expectedCommissionRows());
     } else {
@@ -150,8 +153,43 @@ TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
     auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(window.form().fields().banco.text(), database.name());
-    EXPECT_EQ(window.form().fields().DateEdit1.text(), "10/05/2019");
-    EXPECT_FALSE(window.form().session().con.connected());
+    EXPECT_EQ(window.form().fields().day.text(), "10/05/2019");
+    ASSERT_NE(window.form().run(), nullptr);
+    EXPECT_FALSE(window.form().run()->connection().connected());
+    EXPECT_EQ(window.form().outcome().stage, RunStage::NotStarted);
+}
+
+// A close request from outside reaches the hidden window through the run's
+// message pumping: the close saves at once and asks for the end, the run does
+// not notice and goes on to its end, and closes the window again, which saves
+// a second time.
+TEST(Run, ACloseRequestDuringTheRunSavesThenAndAgainAtTheEnd) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    WindowUnderTest window(settingsText(settingsFor(database)));
+    const auto fileId = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(window.settingsPath().c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t before = fileId();
+    ino_t atTheRequest = before;
+    int positionAtTheRequest = -1;
+    QTimer::singleShot(0, &window.form(), [&] {
+        positionAtTheRequest = window.form().fields().progress.position();
+        window.form().close();
+        atTheRequest = fileId();
+    });
+    window.form().showMainWindow();
+
+    EXPECT_EQ(positionAtTheRequest, 0) << "the request came at the first order's pump";
+    EXPECT_NE(atTheRequest, before) << "the close request saved at once";
+    EXPECT_NE(fileId(), atTheRequest) << "the run's own close saved again";
+    EXPECT_EQ(window.form().outcome().stage, RunStage::Completed);
+    EXPECT_EQ(window.form().outcome().counters.ordersWalked, 3);
+    EXPECT_EQ(commissionRows(database), expectedCommissionRows());
+    EXPECT_TRUE(window.form().endRequested());
+    EXPECT_TRUE(window.boxes().errors.empty());
 }
 
 } // namespace

@@ -32,13 +32,14 @@ stop_pid() {
   fi
 }
 
+# Whether nothing listens on a TCP port of an address (127.0.0.1 unless given).
 port_is_free() {
-  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+  ! (exec 3<>"/dev/tcp/${2:-127.0.0.1}/$1") 2>/dev/null
 }
 
 # Starts mariadbd on an installed data directory; prints its pid, or nothing.
 # Options after the port are added to the server's command line, before those
-# of TAVREL_DB_OPTS.
+# of TAVREL_DB_OPTS; a --bind-address among them replaces 127.0.0.1.
 launch() {
   local mariadbd=$1 client=$2 dir=$3 port=$4 pid user_opt=() extra_opts=()
   shift 4

@@ -7,7 +7,11 @@ RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
     fields.empresa.setText("1");
     fields.usuario.setText("7");
     fields.tipomovimento.setText("0");
-    fields.DateEdit1.setText(dateText);
+    fields.day.setText(dateText);
+}
+
+CommissionRun RunFields::newRun(RunServices& services) {
+    return CommissionRun(runSettingsFrom(fields), services, fields.progress);
 }
 
 } // namespace tavrel::testing

@@ -1,10 +1,9 @@
-// The window's boxes and database session as a commission run on a test
-// database finds them: the database's connection settings, company 1,
-// commission user 7, every movement type and the date box's text; the
-// session not yet connected.
+// The window's boxes as a commission run on a test database finds them: the
+// database's connection settings, company 1, commission user 7, every
+// movement type and the date box's text.
 #pragma once
 
-#include "engine/database_session.h"
+#include "engine/commission_run.h"
 #include "fields/fields.h"
 #include "support/test_database.h"
 
@@ -15,8 +14,11 @@ namespace tavrel::testing {
 struct RunFields {
     explicit RunFields(const TestDatabase& db, std::string_view dateText = DateBox::kEmptyText);
 
+    // A run on the boxes as they stand now, as the window starts one; its
+    // connection not yet connected.
+    CommissionRun newRun(RunServices& services);
+
     WindowFields fields;
-    DatabaseSession session;
 };
 
 } // namespace tavrel::testing

@@ -1,9 +1,9 @@
 #include "support/test_database.h"
 
 #include "erp/schema.h"
+#include "platform/exception.h"
 
 #include <gtest/gtest.h>
-#include <mysql.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -92,58 +92,51 @@ AdminConnection::AdminConnection(const std::string& database, int port)
     : AdminConnection(database, withPort(testServer(), port)) {}
 
 AdminConnection::AdminConnection(const std::string& database, const ServerInfo& server) {
-    mysql_ = mysql_init(nullptr);
-    mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    // The TLS test server refuses TCP clients without TLS.
-    const my_bool useTls = 1;
-    mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &useTls);
-    if (mysql_real_connect(mysql_, server.host.c_str(), server.user.c_str(),
-                           server.password.c_str(), database.c_str(),
-                           static_cast<unsigned>(server.port), nullptr, 0) == nullptr) {
-        const std::string error = mysql_error(mysql_);
-        mysql_close(mysql_);
-        throw std::runtime_error("cannot reach the test server: " + error);
+    con_.setHostName(server.host);
+    con_.setPort(server.port);
+    con_.setUser(server.user);
+    con_.setPassword(server.password);
+    con_.setDatabase(database);
+    try {
+        con_.connect();
+    } catch (const Exception& e) {
+        throw std::runtime_error("cannot reach the test server: " + e.message());
     }
 }
 
-AdminConnection::~AdminConnection() {
-    mysql_close(mysql_);
-}
+AdminConnection::~AdminConnection() = default;
 
 void AdminConnection::exec(const std::string& sql) {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        throw std::runtime_error("test set-up failed: " + std::string(mysql_error(mysql_)) +
-                                 "\n  in: " + sql);
-    }
-    if (MYSQL_RES* result = mysql_store_result(mysql_)) {
-        mysql_free_result(result);
+    try {
+        Query query(con_);
+        query.setSql(sql);
+        query.execSql();
+    } catch (const Exception& e) {
+        throw std::runtime_error("test set-up failed: " + e.message() + "\n  in: " + sql);
     }
 }
 
 std::vector<Row> AdminConnection::rows(const std::string& sql) {
-    if (mysql_real_query(mysql_, sql.data(), sql.size()) != 0) {
-        throw std::runtime_error("test query failed: " + std::string(mysql_error(mysql_)) +
-                                 "\n  in: " + sql);
-    }
     std::vector<Row> out;
-    MYSQL_RES* result = mysql_store_result(mysql_);
-    if (result == nullptr) {
-        return out;
-    }
-    const unsigned columns = mysql_num_fields(result);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
-        Row values;
-        for (unsigned k = 0; k < columns; ++k) {
-            if (row[k] == nullptr) {
-                values.emplace_back(std::nullopt);
-            } else {
-                values.emplace_back(std::string(row[k], lengths[k]));
+    try {
+        Query query(con_);
+        query.setSql(sql);
+        query.open();
+        for (query.first(); !query.eof(); query.next()) {
+            Row values;
+            for (std::size_t k = 0; k < query.columnCount(); ++k) {
+                const Field field = query.column(k);
+                if (field.isNull()) {
+                    values.emplace_back(std::nullopt);
+                } else {
+                    values.emplace_back(field.asString());
+                }
             }
+            out.push_back(std::move(values));
         }
-        out.push_back(std::move(values));
+    } catch (const Exception& e) {
+        throw std::runtime_error("test query failed: " + e.message() + "\n  in: " + sql);
     }
-    mysql_free_result(result);
     return out;
 }
 
@@ -156,7 +149,7 @@ std::string AdminConnection::value(const std::string& sql) {
 }
 
 unsigned long AdminConnection::threadId() {
-    return mysql_thread_id(mysql_);
+    return con_.threadId();
 }
 
 TestDatabase::TestDatabase(bool withSchema, const ServerInfo& server) : server_(server) {
@@ -188,8 +181,8 @@ void TestDatabase::configure(WindowFields& fields) const {
     fields.host.setText(server.host);
     fields.porta.setText(std::to_string(server.port));
     fields.banco.setText(name_);
-    fields.Edit1.setText(server.user);
-    fields.Edit2.setText(server.password);
+    fields.user.setText(server.user);
+    fields.password.setText(server.password);
 }
 
 void TestDatabase::connect(Connection& con) const {

@@ -1,6 +1,6 @@
 // The test server that the test run starts (tests/support/testdb.sh) and fresh
 // databases on it with the reference ERP schema. Set-up and checks go through
-// the client library directly, not through the code under test.
+// the program's database layer (platform/db.h, tested on its own by db_test).
 #pragma once
 
 #include "fields/fields.h"
@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct st_mysql;
 
 namespace tavrel::testing {
 
@@ -38,7 +36,7 @@ std::string testServerState(const std::string& key);
 
 using Row = std::vector<std::optional<std::string>>;
 
-// A raw connection to the test server for set-up and checks.
+// A connection to the test server for set-up and checks, as its administrator.
 class AdminConnection {
 public:
     explicit AdminConnection(const std::string& database = "",
@@ -56,7 +54,7 @@ public:
     unsigned long threadId();
 
 private:
-    st_mysql* mysql_ = nullptr;
+    Connection con_;
 };
 
 // A database of its own for one test, with the reference schema; dropped at the end.

@@ -58,9 +58,10 @@ start_server() {
 
   if [ ! -d "$dir/data/mysql" ]; then
     rm -rf "$dir/data"
-    mkdir -p "$dir/tmp"
-    "$install_db" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" \
-      --auth-root-authentication-method=normal \
+    # Its temporary tables in a folder of its own: names in /tmp are only told
+    # apart by the process id, which a server in another process namespace may share.
+    mkdir -p "$dir/install-tmp"
+    TMPDIR="$dir/install-tmp" "$install_db" --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
       --skip-test-db "${user_opt[@]}" >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2; [ -n "$server_dir" ] || rm -rf "$dir"; return 1; }
   fi

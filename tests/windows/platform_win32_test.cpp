@@ -14,6 +14,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 namespace tavrel {
 namespace {
@@ -21,6 +23,12 @@ namespace {
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
+
+// One key, with one replace of the file.
+void writeKey(const std::string& path, std::string_view key, std::string value) {
+    const IniFile::Entry entry{key, std::move(value)};
+    IniFile(path).write("TAVREL", std::span(&entry, 1));
+}
 
 std::vector<std::wstring> filesIn(const std::string& folder) {
     std::vector<std::wstring> names;
@@ -56,8 +64,8 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     WindowFields fields; // as the window leaves them without a file
     EXPECT_TRUE(loadSettings(fields, path).empty());
     saveSettings(fields, path);
-    IniFile(path).writeString("TAVREL", "HOST", "servidor do ERP");
-    IniFile(path).writeString("TAVREL", "DATABASE", "  /  /    "); // the empty date box
+    writeKey(path, "HOST", "servidor do ERP");
+    writeKey(path, "DATABASE", "  /  /    "); // the empty date box
 
     const std::wstring file = toWide(path);
     const auto profile = [&](const wchar_t* key) {
@@ -80,8 +88,8 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
 }
 
 TEST_F(WideFolderTest, AReplaceLeavesNoOtherFileBehind) {
-    IniFile(path).writeString("TAVREL", "HOST", "a");
-    IniFile(path).writeString("TAVREL", "HOST", "b");
+    writeKey(path, "HOST", "a");
+    writeKey(path, "HOST", "b");
     EXPECT_EQ(filesIn(folder), std::vector<std::wstring>{L"ERP.INI"});
     EXPECT_EQ(IniFile(path).readString("TAVREL", "HOST", ""), "b");
 }
@@ -95,7 +103,7 @@ TEST(AtomicReplace, KeepsTheFilesAttributes) {
     const std::wstring file = toWide(path);
     ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
 
-    IniFile(path).writeString("TAVREL", "HOST", "b");
+    writeKey(path, "HOST", "b");
 
     EXPECT_EQ(readFile(path), "[ERP]\r\nX=1\r\n[TAVREL]\r\nHOST=b\r\n");
     EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
@@ -120,7 +128,7 @@ TEST(AtomicReplace, AProtectedOrHeldFileStaysAsItWas) {
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
         try {
-            IniFile(path).writeString("TAVREL", "HOST", "b");
+            writeKey(path, "HOST", "b");
             ADD_FAILURE() << "no failure";
         } catch (const Exception& e) {
             EXPECT_EQ(e.message(), "Unable to write to " + path);

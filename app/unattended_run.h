@@ -1,0 +1,42 @@
+// The program where nobody can answer a box (no_display.h): the same settings,
+// run and save as the window's, without building the window. Nobody can look
+// at a window there, nor ask one to close, so its events come down to their
+// work: the settings loaded, the run, and the one save a close makes.
+#pragma once
+
+#include "app/message_boxes.h"
+#include "engine/commission_run.h"
+#include "fields/fields.h"
+
+#include <optional>
+#include <string>
+
+namespace tavrel {
+
+class UnattendedRun final : public RunServices {
+public:
+    // boxes: where the boxes go, standard error in the program.
+    UnattendedRun(std::string settingsPath, MessageBoxes& boxes);
+    ~UnattendedRun() override;
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+    // Loads the settings, runs, and saves the settings as the window's close
+    // would. A value that a box rejected starts no run and no save: nobody has
+    // seen it, and a save would put the box's starting value in its place,
+    // for the next night's run to take without a word.
+    RunOutcome start();
+
+    // The run's boxes go where the program's boxes go; the pump handles what
+    // the application has waiting, as the window's does.
+    void ShowMessage(const std::string& text) override;
+    void ProcessMessages() override;
+
+private:
+    const std::string settingsPath_;
+    MessageBoxes& boxes_;
+    WindowFields fields_;
+    std::optional<CommissionRun> run_; // its connection stays open until the program ends
+};
+
+} // namespace tavrel

@@ -1,0 +1,26 @@
+// ExecAuxSQL: one statement given as complete text, its failure reported to the
+// user instead of passed on.
+#include "engine/commission_run.h"
+#include "platform/db.h"
+#include "platform/exception.h"
+
+namespace tavrel {
+
+AuxResult CommissionRun::ExecAuxSQL(const std::string& sql, AuxMode mode) {
+    try {
+        Query aux(*con_);
+        aux.setSql(sql);
+        if (mode == AuxMode::Execute) {
+            aux.execSql();
+            return {};
+        }
+        aux.open();
+        // No row, or NULL, reads as the empty text.
+        return {false, aux.firstField().asString()};
+    } catch (const Exception& failure) {
+        services_.ShowMessage(kAuxSqlErrorPrefix + failure.message());
+        return {true, {}};
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,133 @@
+// GenerateOrderCommissions: the pending commission rows of one order, one per
+// qualifying sponsor up the buyer's chain, one sponsor per commission level.
+#include "engine/commission_rules.h"
+#include "engine/commission_run.h"
+#include "erp/statements.h"
+#include "platform/db.h"
+#include "platform/exception.h"
+
+namespace tavrel {
+
+void CommissionRun::GenerateOrderCommissions(const OrderContext& order) {
+    const std::vector<CommissionLevel> levels = readCommissionLevels();
+    const double base = orderCommissionBase(order);
+    if (base <= 0) {
+        return;
+    }
+    const bool buyerQualified = buyerQualifies(order);
+    walkSponsorChain(order, levels, base, buyerQualified);
+}
+
+// The levels as the order's walk applies them, by position; without levels
+// the whole run stops.
+std::vector<CommissionLevel> CommissionRun::readCommissionLevels() {
+    Query query(*con_);
+    query.setSql(erp::levelsStatement());
+    query.open();
+    if (query.isEmpty()) {
+        services_.ShowMessage(kLevelsMissingMessage);
+        throw Abort();
+    }
+    std::vector<CommissionLevel> levels;
+    levels.reserve(static_cast<std::size_t>(query.recordCount()));
+    for (query.first(); !query.eof(); query.next()) {
+        levels.push_back(CommissionLevel{query.field("nivel").asInteger(),
+                                         query.field("percentual").asFloat(),
+                                         query.field("comissaoporvalor").asInteger()});
+    }
+    return levels;
+}
+
+double CommissionRun::orderCommissionBase(const OrderContext& order) {
+    Query sums(*con_);
+    sums.setSql(erp::itemSumStatement(order.orderCode));
+    sums.open();
+    const double valor = sums.field("valor").asFloat();
+    const double juros = sums.field("juros").asFloat();
+    return commissionBase(valor, juros, order.commissionPercent);
+}
+
+// Without a period there is nothing to check.
+bool CommissionRun::buyerQualifies(const OrderContext& order) {
+    if (order.closedOn == 0) {
+        return true;
+    }
+    Query buyer(*con_);
+    buyer.setSql(erp::buyerCheckStatement(order.buyerCode, order.closedOn, order.closedOn));
+    buyer.open();
+    return minimumPurchaseMet(buyer.field("compra_minima").asFloat(),
+                              buyer.field("total").asFloat());
+}
+
+// The walk ends after the last level, or at the first level that finds no
+// sponsor. An unqualified buyer still walks the chain but writes nothing.
+void CommissionRun::walkSponsorChain(const OrderContext& order,
+                                     const std::vector<CommissionLevel>& levels, double base,
+                                     bool buyerQualified) {
+    int member = order.buyerCode;
+    for (const CommissionLevel& level : levels) {
+        const SponsorCheck sponsor = LookupSponsor(member, order.closedOn, order.closedOn);
+        // The next level goes to this sponsor's sponsor, whether or not this one qualifies.
+        member = sponsor.sponsorCode;
+        if (sponsor.sponsorCode <= 0) {
+            break;
+        }
+        if (sponsor.active && sponsor.minimumMet && buyerQualified) {
+            replacePendingRow(order, sponsor.sponsorCode, base, level);
+        }
+    }
+}
+
+// A sponsor holding a finalised row for the order is left alone; otherwise its
+// pending rows for the order give way to one new row.
+void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode, double base,
+                                      const CommissionLevel& level) {
+    const AuxResult finalised =
+        ExecAuxSQL(erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode,
+                                                   sponsorCode, erp::kOrderEntryType),
+                   AuxMode::FirstColumn);
+    if (finalised.failed) {
+        return; // shown already; the level is skipped as if the row existed
+    }
+    if (!finalised.text.empty()) {
+        ++outcome_.counters.levelsLeftAlone;
+        return;
+    }
+    const AuxResult deletion =
+        ExecAuxSQL(erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode,
+                                                    sponsorCode, erp::kOrderEntryType),
+                   AuxMode::Execute);
+    // A pending row that could not be deleted must not get a twin: the
+    // sponsor would be paid twice for the order.
+    if (!deletion.failed) {
+        insertCommission(order, sponsorCode, base, level);
+    }
+}
+
+void CommissionRun::insertCommission(const OrderContext& order, int sponsorCode, double base,
+                                     const CommissionLevel& level) {
+    if (!insert_) {
+        insert_ = std::make_unique<Query>(*con_);
+    }
+    Query& insert = *insert_;
+    insert.setSql(std::string(erp::commissionInsertStatement()));
+    const double commission =
+        level.comissaoporvalor == 1 ? level.percentual : percentCommission(base, level.percentual);
+    insert.setParamInteger("usuario", settings_.commissionUser.value());
+    insert.setParamInteger("empresa", settings_.company.value());
+    insert.setParamDate("data", todayLocal());
+    insert.setParamDate("data_movimento", order.closedOn);
+    insert.setParamInteger("movimento", order.orderCode);
+    insert.setParamText("tipo", std::string(erp::kOrderEntryType));
+    insert.setParamInteger("cliente", sponsorCode);
+    insert.setParamFloat("valor", base);
+    insert.setParamFloat("comissao", commission);
+    insert.setParamFloat("perc", level.percentual);
+    insert.setParamText("status", std::string(erp::kPendingStatus));
+    insert.setParamText("previsao", std::string(erp::yesNoFlag(true))); // a forecast
+    insert.setParamInteger("nivel", level.nivel);
+    insert.execSql();
+    ++outcome_.counters.rowsWritten;
+}
+
+} // namespace tavrel

@@ -1,0 +1,25 @@
+#include "engine/run_outcome.h"
+
+#include "platform/exception.h"
+
+#include <exception>
+
+namespace tavrel {
+
+RunFailure currentFailure() {
+    try {
+        throw;
+    } catch (const Abort& abort) {
+        return {RunFailure::Kind::Abort, abort.message()};
+    } catch (const DatabaseError& failure) {
+        return {RunFailure::Kind::Database, failure.message()};
+    } catch (const Exception& failure) {
+        return {RunFailure::Kind::Other, failure.message()};
+    } catch (const std::exception& failure) {
+        return {RunFailure::Kind::Other, failure.what()};
+    } catch (...) {
+        return {RunFailure::Kind::Other, "Unknown failure"};
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,48 @@
+// The nine settings as a commission run uses them: a plain value, taken from
+// the window's boxes when the run starts.
+#pragma once
+
+#include "platform/datetime.h"
+
+#include <optional>
+#include <string>
+
+namespace tavrel {
+
+struct WindowFields;
+
+// A whole number taken from a box, or the failure that reading the box as one
+// gave (a text beyond the 32-bit range, a port that is no number): the run
+// meets that failure where it uses the value, which is where it has always
+// read the box.
+class WholeNumberSetting {
+public:
+    WholeNumberSetting(int value = 0) : value_(value) {} // a plain number converts
+    static WholeNumberSetting failing(std::string message);
+
+    // Fails with the box's message when the box held no whole number.
+    int value() const;
+
+private:
+    int value_ = 0;
+    std::optional<std::string> failure_;
+};
+
+struct RunSettings {
+    std::string host; // empty: the run does not start
+    std::string database;
+    WholeNumberSetting port;
+    std::string user;
+    std::string password;
+    WholeNumberSetting company;        // empresa: written on the rows and finding them
+    WholeNumberSetting commissionUser; // usuario: written on the rows
+    std::optional<DateTime> day;       // the orders' closing day; none: the server's month
+    WholeNumberSetting movementType;   // tipomovimento; 0 or less: every type
+};
+
+// The settings as the boxes hold them: the texts as they stand, the port's
+// text read as a whole number, the numeric boxes' whole numbers, and the date
+// box's day unless it shows the empty box.
+RunSettings runSettingsFrom(const WindowFields& fields);
+
+} // namespace tavrel
