@@ -11,6 +11,7 @@
 #include "app/no_display.h"
 #include "app/run_report.h"
 #include "app/run_scope.h"
+#include "app/session.h"
 #include "app/unattended_run.h"
 #include "platform/stop_request.h"
 #include "settings/settings.h"
@@ -95,14 +96,14 @@ int runUnattended(std::chrono::steady_clock::time_point started, bool previousMo
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile);
-    std::printf("%s\n", tavrel::summaryLine(outcome, boxes.reported(), taken, scope).c_str());
-    std::fflush(stdout);
+    tavrel::writeSummaryLine(tavrel::summaryLine(outcome, boxes.reported(), taken, scope));
     return static_cast<int>(tavrel::exitStatusFor(outcome, boxes.reported()));
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tavrel::useStartersConsole();
     bool previousMonth = false;
     if (const std::optional<int> status = answerCommandLine(argc, argv, previousMonth)) {
         return *status;

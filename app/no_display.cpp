@@ -2,30 +2,26 @@
 
 #include "app/application_title.h"
 #include "app/display_probe.h"
+#include "app/session.h"
 
 #include <QGuiApplication>
-
-#include <cstdio>
 
 namespace tavrel {
 
 void writeStandardErrorLine(const std::string& text) {
-    const std::string line = std::string(kProgramName) + ": " + oneLine(text) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    writeReportLine(std::string(kProgramName) + ": " + oneLine(text));
 }
 
 void choosePlatformWithoutDisplay() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!displayAvailable() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", platformWithoutDisplay());
         return;
     }
     const DisplayProbe probe = probeNamedDisplay();
     if (!probe.canOpen) {
         writeStandardErrorLine("the display cannot be opened (" + probe.named +
                                "); the run goes on without a window");
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", platformWithoutDisplay());
     }
 }
 

@@ -10,16 +10,17 @@
 namespace tavrel {
 
 // Before the application exists: with neither a display nor a platform
-// named, the offscreen platform, so that a scheduler's bare environment runs.
-// A display that is named but cannot be opened counts as none, with a line on
-// standard error that says so.
+// named, a platform without a display (platformWithoutDisplay in
+// app/session.h), so that a scheduler's bare environment runs. A display that
+// is named but cannot be opened counts as none, with a line that says so.
 void choosePlatformWithoutDisplay();
 
 // Once the application exists: whether its platform lets a person answer a box.
 bool nobodyCanAnswer();
 
-// Each box is a line on standard error, "tavrel: " and its text, answered with
-// OK at once. Silent failures too.
+// Each box is a line on standard error (on Windows also in tavrel.log,
+// app/session.h), "tavrel: " and its text, answered with OK at once. Silent
+// failures too.
 class StandardErrorBoxes final : public MessageBoxes {
 public:
     void ShowError(const std::string& text) override;

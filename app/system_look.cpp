@@ -20,10 +20,19 @@ int captionWidth(const QLabel& label, const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(label.text());
 }
 
+// "MS Sans Serif" is a bitmap face: only a face with an 8-point size is the
+// one the window was drawn for. Wine's own, whose smallest size is 10 points,
+// would overflow the labels, and a bitmap face cannot be narrowed to fit.
+bool drawsEightPoints(const QString& family) {
+    return QFontDatabase::isSmoothlyScalable(family) ||
+           QFontDatabase::pointSizes(family).contains(kPointSize);
+}
+
 QFont installedFace() {
     const QStringList installed = QFontDatabase::families();
-    if (installed.contains(QStringLiteral("MS Sans Serif"))) {
-        return QFont(QStringLiteral("MS Sans Serif"));
+    const QString original = QStringLiteral("MS Sans Serif");
+    if (installed.contains(original) && drawsEightPoints(original)) {
+        return QFont(original);
     }
     for (const char* face : kWindowFaces) {
         if (installed.contains(QLatin1String(face))) {

@@ -13,8 +13,8 @@ class QStyle;
 namespace tavrel {
 
 // The one face of every control, at 8 points: "MS Sans Serif" where it is
-// installed, otherwise the first installed of the faces in kWindowFaces, and
-// the system's sans-serif where none is.
+// installed with that size, otherwise the first installed of the faces in
+// kWindowFaces, and the system's sans-serif where none is.
 QFont windowFont();
 
 // The stand-ins for "MS Sans Serif", in order of preference: faces whose

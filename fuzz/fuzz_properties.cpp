@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -105,6 +107,19 @@ struct ScratchDirectory {
 
 std::string tempDirectory() {
     static const ScratchDirectory dir{[] {
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken by the one who creates it.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() /
+                                   ("tavrel-fuzz." + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) {
+                return candidate.string();
+            }
+        }
+        check(false, "temporary directory");
+        return std::string();
+#else
         // Memory-backed when available: every write ends with an fsync.
         char pattern[] = "/dev/shm/tavrel-fuzz.XXXXXX";
         if (::access("/dev/shm", W_OK) != 0) {
@@ -113,6 +128,7 @@ std::string tempDirectory() {
         const char* made = ::mkdtemp(pattern);
         check(made != nullptr, "temporary directory");
         return std::string(made);
+#endif
     }()};
     return dir.path;
 }

@@ -1,10 +1,9 @@
 #include "platform/db.h"
 
+#include "platform/client_library.h"
 #include "platform/exception.h"
 #include "platform/named_parameters.h"
 #include "platform/textconv.h"
-
-#include <mysql.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,19 +11,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <poll.h>
 #include <strings.h>
 
 namespace tavrel {
 
+// Every call of the client library goes through its table.
+static const ClientLibrary& client() {
+    return clientLibrary();
+}
+
 // ------------------------------------------------------------------ handles
 
 void CloseConnection::operator()(MYSQL* mysql) const noexcept {
-    mysql_close(mysql);
+    client().mysql_close(mysql);
 }
 
 void FreeResult::operator()(MYSQL_RES* result) const noexcept {
-    mysql_free_result(result);
+    client().mysql_free_result(result);
 }
 
 namespace {
@@ -32,17 +35,17 @@ namespace {
 struct CloseStatement {
     // A statement that the server could not be told to close goes with its
     // session; there is nobody to tell of it here.
-    void operator()(MYSQL_STMT* stmt) const noexcept { (void)mysql_stmt_close(stmt); }
+    void operator()(MYSQL_STMT* stmt) const noexcept { (void)client().mysql_stmt_close(stmt); }
 };
 
 // Every failure of the client library or the server leaves as a DatabaseError
 // with the library's code and message, taken before the handle is released.
 [[noreturn]] void raise(MYSQL* mysql) {
-    throw DatabaseError(mysql_errno(mysql), mysql_error(mysql));
+    throw DatabaseError(client().mysql_errno(mysql), client().mysql_error(mysql));
 }
 
 [[noreturn]] void raise(MYSQL_STMT* stmt) {
-    throw DatabaseError(mysql_stmt_errno(stmt), mysql_stmt_error(stmt));
+    throw DatabaseError(client().mysql_stmt_errno(stmt), client().mysql_stmt_error(stmt));
 }
 
 // The library's calls return 0 on success.
@@ -55,7 +58,7 @@ template <typename Handle> void check(int status, Handle* handle) {
 // An option the library does not take leaves no error on the handle; the
 // option's name says what failed.
 void setOption(MYSQL* mysql, mysql_option option, const void* value, const char* name) {
-    if (mysql_options(mysql, option, value) != 0) {
+    if (client().mysql_options(mysql, option, value) != 0) {
         throw Exception(std::string("The database client library refused the option ") + name);
     }
 }
@@ -67,11 +70,11 @@ void setOption(MYSQL* mysql, mysql_option option, const void* value, const char*
 class Connection::PreparedStatement {
 public:
     PreparedStatement(MYSQL* mysql, std::string text)
-        : text_(std::move(text)), stmt_(mysql_stmt_init(mysql)) {
+        : text_(std::move(text)), stmt_(client().mysql_stmt_init(mysql)) {
         if (stmt_ == nullptr) {
             raise(mysql);
         }
-        check(mysql_stmt_prepare(stmt_.get(), text_.data(), text_.size()), stmt_.get());
+        check(client().mysql_stmt_prepare(stmt_.get(), text_.data(), text_.size()), stmt_.get());
     }
 
     const std::string& text() const { return text_; }
@@ -95,14 +98,17 @@ namespace {
 // not verified (there is no setting to name a trusted one), so this does not
 // stop a man in the middle who answers in the server's place. "localhost" is
 // reached through the server's Unix socket, which never leaves the machine.
+// mysql_ssl_set without files asks for TLS; a client library without it
+// (or one that asks for a file before it uses TLS) connects as it can.
 void requestTls(MYSQL* mysql, const std::string& host) {
-    if (host == "localhost") {
+    if (host == "localhost" || client().mysql_ssl_set == nullptr) {
         return;
     }
-    const my_bool use = 1;
     const my_bool verify = 0;
-    setOption(mysql, MYSQL_OPT_SSL_ENFORCE, &use, "MYSQL_OPT_SSL_ENFORCE");
-    setOption(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify, "MYSQL_OPT_SSL_VERIFY_SERVER_CERT");
+    client().mysql_ssl_set(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Not verifying is these libraries' default: one from before the option
+    // (MySQL 5.0.23) refuses it and leaves the session as it asks.
+    (void)client().mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
 }
 
 } // namespace
@@ -134,7 +140,7 @@ void Connection::copySettings(const Connection& other) {
 
 void Connection::connect() {
     disconnect();
-    std::unique_ptr<MYSQL, CloseConnection> mysql(mysql_init(nullptr));
+    std::unique_ptr<MYSQL, CloseConnection> mysql(client().mysql_init(nullptr));
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
     }
@@ -146,7 +152,7 @@ void Connection::connect() {
     if (writeTimeout_ != 0) {
         setOption(mysql.get(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout_, "MYSQL_OPT_WRITE_TIMEOUT");
     }
-    setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4", "MYSQL_SET_CHARSET_NAME");
+    setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, client().characterSet, "MYSQL_SET_CHARSET_NAME");
     requestTls(mysql.get(), host_);
     // The option files are read inside mysql_real_connect, after the options
     // above: what an administrator put there (the TLS checks, the socket)
@@ -163,12 +169,13 @@ void Connection::connect() {
     if (socket != nullptr && *socket == '\0') {
         socket = nullptr;
     }
-    if (mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(),
-                           password_.empty() ? nullptr : password_.c_str(), database_.c_str(),
-                           static_cast<unsigned int>(port_), socket, 0) == nullptr) {
+    if (client().mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(),
+                                    password_.empty() ? nullptr : password_.c_str(),
+                                    database_.c_str(), static_cast<unsigned int>(port_), socket,
+                                    0) == nullptr) {
         raise(mysql.get());
     }
-    check(mysql_autocommit(mysql.get(), 1), mysql.get());
+    check(client().mysql_autocommit(mysql.get(), 1), mysql.get());
     handle_ = std::move(mysql);
 }
 
@@ -181,23 +188,17 @@ void Connection::disconnect() {
 }
 
 unsigned long Connection::threadId() const {
-    return mysql_thread_id(handle());
+    return client().mysql_thread_id(handle());
 }
 
 bool Connection::endedByServer() const {
-    pollfd socket{};
-    socket.fd = static_cast<int>(mysql_get_socket(handle()));
-    if (socket.fd < 0) {
-        return mysql_ping(handle_.get()) != 0; // no socket to watch: ask
-    }
-    socket.events = POLLIN;
     // An idle session gets nothing from its server but the end of the stream,
     // the notice that precedes it, or a TLS record of the session itself
     // (a session ticket); so only when something arrived does a ping ask.
-    if (::poll(&socket, 1, 0) <= 0) {
+    if (!sessionHasInput(handle())) {
         return false;
     }
-    return mysql_ping(handle_.get()) != 0;
+    return client().mysql_ping(handle_.get()) != 0;
 }
 
 MYSQL* Connection::handle() const {
@@ -336,22 +337,24 @@ void Query::open() {
         throw Exception("A statement with parameters cannot be opened for rows");
     }
     MYSQL* mysql = connection_.handle();
-    check(mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
-    result_.reset(mysql_store_result(mysql));
+    check(client().mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+    result_.reset(client().mysql_store_result(mysql));
     if (result_ == nullptr) {
-        if (mysql_field_count(mysql) != 0) {
+        if (client().mysql_field_count(mysql) != 0) {
             raise(mysql);
         }
         throw Exception("The statement returned no rows to open: " + sql_);
     }
-    const unsigned int count = mysql_num_fields(result_.get());
-    const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
-    if (count != 0 && fields == nullptr) {
-        throw Exception("The database client library lost the columns of a result");
-    }
+    const unsigned int count = client().mysql_num_fields(result_.get());
     columnNames_.reserve(count);
+    // One field at a time: MYSQL_FIELD's size differs between client
+    // libraries, its leading name does not.
     for (unsigned int k = 0; k < count; ++k) {
-        columnNames_.emplace_back(fields[k].name, fields[k].name_length);
+        const MYSQL_FIELD* field = client().mysql_fetch_field_direct(result_.get(), k);
+        if (field == nullptr || field->name == nullptr) {
+            throw Exception("The database client library lost the columns of a result");
+        }
+        columnNames_.emplace_back(field->name);
     }
     fetchCurrent();
 }
@@ -364,18 +367,18 @@ void Query::close() {
 }
 
 bool Query::isEmpty() const {
-    return result_ == nullptr || mysql_num_rows(result_.get()) == 0;
+    return result_ == nullptr || client().mysql_num_rows(result_.get()) == 0;
 }
 
 int Query::recordCount() const {
-    return result_ == nullptr ? 0 : static_cast<int>(mysql_num_rows(result_.get()));
+    return result_ == nullptr ? 0 : static_cast<int>(client().mysql_num_rows(result_.get()));
 }
 
 void Query::fetchCurrent() {
     // A buffered result has every row on the client: the end is its only
     // way to give no row.
-    row_ = mysql_fetch_row(result_.get());
-    lengths_ = row_ != nullptr ? mysql_fetch_lengths(result_.get()) : nullptr;
+    row_ = client().mysql_fetch_row(result_.get());
+    lengths_ = row_ != nullptr ? client().mysql_fetch_lengths(result_.get()) : nullptr;
     if (row_ != nullptr && lengths_ == nullptr) {
         throw Exception("The database client library lost the lengths of a row");
     }
@@ -385,7 +388,7 @@ void Query::first() {
     if (result_ == nullptr) {
         throw Exception("Cannot move in a closed query");
     }
-    mysql_data_seek(result_.get(), 0);
+    client().mysql_data_seek(result_.get(), 0);
     fetchCurrent();
 }
 
@@ -480,9 +483,9 @@ void Query::execSql() {
     close();
     MYSQL* mysql = connection_.handle();
     if (params_.empty()) {
-        check(mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
-        const std::unique_ptr<MYSQL_RES, FreeResult> result(mysql_store_result(mysql));
-        if (result == nullptr && mysql_field_count(mysql) != 0) {
+        check(client().mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+        const std::unique_ptr<MYSQL_RES, FreeResult> result(client().mysql_store_result(mysql));
+        if (result == nullptr && client().mysql_field_count(mysql) != 0) {
             raise(mysql);
         }
         return;
@@ -520,14 +523,14 @@ void Query::execSql() {
             break;
         }
     }
-    if (mysql_stmt_param_count(stmt) != binds.size()) {
+    if (client().mysql_stmt_param_count(stmt) != binds.size()) {
         throw Exception("The statement's placeholders do not match its parameters: " + sql_);
     }
-    check(mysql_stmt_bind_param(stmt, binds.data()), stmt);
-    check(mysql_stmt_execute(stmt), stmt);
-    if (mysql_stmt_field_count(stmt) != 0) {
-        check(mysql_stmt_store_result(stmt), stmt);
-        check(mysql_stmt_free_result(stmt), stmt);
+    check(bindStatementParameters(stmt, binds), stmt);
+    check(client().mysql_stmt_execute(stmt), stmt);
+    if (client().mysql_stmt_field_count(stmt) != 0) {
+        check(client().mysql_stmt_store_result(stmt), stmt);
+        check(client().mysql_stmt_free_result(stmt), stmt);
     }
 }
 

@@ -1,17 +1,11 @@
 #include "platform/inifile.h"
 
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/textconv.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tavrel {
@@ -119,35 +113,6 @@ std::optional<SectionSpan> findSection(const std::vector<Line>& lines, std::stri
     return span;
 }
 
-struct CloseFile {
-    void operator()(FILE* file) const noexcept { std::fclose(file); }
-};
-
-// An open file descriptor, closed when it goes out of scope unless released.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes it now, for a caller that needs close's own outcome.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 WriteFailure::WriteFailure(const std::string& path, std::string reason)
@@ -155,40 +120,13 @@ WriteFailure::WriteFailure(const std::string& path, std::string reason)
 
 namespace {
 
-WriteFailure writeFailure(const std::string& path, int error) {
-    return WriteFailure(path, std::strerror(error));
-}
-
-// The whole file, or why it could not be read: ENOENT when it does not exist.
-struct FileBytes {
-    std::optional<std::string> content;
-    int error = 0;
-};
-
-FileBytes readWholeFile(const std::string& path) {
-    const std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-    if (file == nullptr) {
-        return {std::nullopt, errno};
-    }
-    std::string content;
-    char buffer[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        content.append(buffer, got);
-    }
-    if (std::ferror(file.get()) != 0) {
-        return {std::nullopt, errno != 0 ? errno : EIO};
-    }
-    return {std::move(content), 0};
-}
-
 // The whole file for a write; nullopt when it does not exist. Other failures throw.
 std::optional<std::string> slurpForWrite(const std::string& path) {
-    FileBytes bytes = readWholeFile(path);
-    if (!bytes.content && bytes.error != ENOENT) {
-        throw writeFailure(path, bytes.error);
+    FileRead file = readWholeFile(path);
+    if (!file.content && !file.missing) {
+        throw WriteFailure(path, file.reason);
     }
-    return std::move(bytes.content);
+    return std::move(file.content);
 }
 
 std::string_view withoutBom(std::string_view content) {
@@ -196,76 +134,6 @@ std::string_view withoutBom(std::string_view content) {
         content.remove_prefix(3);
     }
     return content;
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes the new content beside the file and renames it over the old one, so
-// that readers see either the old or the new file, never a partial one. The
-// file keeps its permissions and owner; a new file is readable by its owner only.
-void replaceFile(const std::string& path, std::string_view content) {
-    std::string target = path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved; // write through a symbolic link, not over it
-        std::free(resolved);
-    }
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    // A file without any write permission is write-protected, for every user.
-    if (exists && (existing.st_mode & 0222) == 0) {
-        throw WriteFailure(path, "the file is write-protected");
-    }
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        throw writeFailure(path, errno);
-    }
-
-    std::string temp = target + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
-    if (!fd.valid()) {
-        throw writeFailure(path, errno);
-    }
-    bool ok = writeAll(fd.get(), content);
-    if (ok && exists) {
-        ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
-        if (ok && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
-            // Only a privileged user can give the file back to its owner; the
-            // permission bits are kept either way.
-            (void)!::fchown(fd.get(), existing.st_uid, existing.st_gid);
-        }
-    } else if (ok) {
-        ok = ::fchmod(fd.get(), 0600) == 0;
-    }
-    ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw writeFailure(path, error);
-    }
-    const FileDescriptor dir(::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir.valid()) {
-        ::fsync(dir.get());
-    }
 }
 
 // A line break in a value would end its line early and forge further lines;
@@ -388,15 +256,14 @@ std::optional<std::string> IniText::read(std::string_view section, std::string_v
 }
 
 IniText IniFile::load() const {
-    const FileBytes bytes = readWholeFile(path_);
-    if (!bytes.content) {
-        if (bytes.error == ENOENT) {
+    const FileRead file = readWholeFile(path_);
+    if (!file.content) {
+        if (file.missing) {
             return IniText();
         }
-        throw Exception(formatMessage("Unable to read %s", path_) + ": " +
-                        std::strerror(bytes.error));
+        throw Exception(formatMessage("Unable to read %s", path_) + ": " + file.reason);
     }
-    const std::string_view body = withoutBom(*bytes.content);
+    const std::string_view body = withoutBom(*file.content);
     return IniText(body, encodingOf(body));
 }
 
@@ -443,7 +310,9 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
         }
         content = withKeyLine(content, section, entry.key, *line);
     }
-    replaceFile(path_, std::string(bom) + content);
+    if (const auto reason = replaceFileAtomically(path_, std::string(bom) + content)) {
+        throw WriteFailure(path_, *reason);
+    }
 }
 
 } // namespace tavrel

@@ -4,9 +4,9 @@
 // any stopped run ends; a second one ends the process at once, the way the
 // signal would have without this hook.
 //
-// stop_request_posix.cpp holds the signal handlers; a Windows build adds a
-// twin that notes the console's control events (SetConsoleCtrlHandler) with
-// the same three functions.
+// stop_request_posix.cpp holds the signal handlers; its Windows twin notes
+// the console's control events (Ctrl+C, Ctrl+Break, the console closed, log
+// off, shutdown) through SetConsoleCtrlHandler.
 #pragma once
 
 namespace tavrel {

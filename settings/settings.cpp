@@ -1,12 +1,12 @@
 #include "settings/settings.h"
 
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/textconv.h"
 
 #include <algorithm>
 #include <climits>
-#include <unistd.h>
 #include <variant>
 
 namespace tavrel {
@@ -136,13 +136,7 @@ IniText loadText(const std::string& path, std::vector<std::string>& failures) {
 } // namespace
 
 std::string settingsFilePath() {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
-        return "ERP.INI";
-    }
-    std::string path(buffer, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "ERP.INI";
+    return programDirectory() + "ERP.INI";
 }
 
 std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path) {

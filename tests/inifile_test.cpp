@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"cr_at_the_end_of_a_lone_line", "#\r", "HOST", "h", "#\r\n[TAVREL]\nHOST=h\n"}),
     testing::caseName);
 
+// POSIX permission bits; on Windows a new file takes its folder's
+// permissions and a replaced one keeps its own (platform_win32_test).
+#ifndef _WIN32
 TEST(IniFile, WriteCreatesAMissingFileForItsOwnerOnly) {
     const TempDir dir;
     writeKey(dir.file("ERP.INI"), "HOST", "h");
@@ -152,6 +155,8 @@ TEST(IniFile, WriteKeepsTheFilesPermissions) {
     ASSERT_EQ(::stat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
+
+#endif
 
 TEST(IniFile, WriteProtectedFileFailsAndStaysAsItWas) {
     const TempDir dir;
@@ -176,6 +181,7 @@ TEST(IniFile, LineBreaksCannotForgeLines) {
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
 
+#ifndef _WIN32
 TEST(IniFile, WritesThroughASymbolicLink) {
     const TempDir dir;
     writeFile(dir.file("real.ini"), "[TAVREL]\nHOST=a\n");
@@ -186,6 +192,7 @@ TEST(IniFile, WritesThroughASymbolicLink) {
     ASSERT_EQ(::lstat(dir.file("ERP.INI").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
+#endif
 
 TEST(IniFile, SeveralKeysAreWrittenAsOneAfterAnother) {
     const TempDir dir;

@@ -273,6 +273,7 @@ TEST(Settings, AFailedWriteNamesTheFileAndWhy) {
     EXPECT_EQ(readFile(path), "[TAVREL]\nHOST=a\n");
 }
 
+#ifndef _WIN32 // on Windows: platform_win32_test
 TEST(Settings, TheFileLiesBesideTheExecutable) {
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -280,6 +281,7 @@ TEST(Settings, TheFileLiesBesideTheExecutable) {
     std::string exe(self, static_cast<std::size_t>(n));
     EXPECT_EQ(settingsFilePath(), exe.substr(0, exe.rfind('/') + 1) + "ERP.INI");
 }
+#endif
 
 } // namespace
 } // namespace tavrel

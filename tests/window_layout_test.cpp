@@ -120,8 +120,10 @@ TEST(Window, IsCentredOnTheDesktopWhenShown) {
 // The original where it is installed, else the first installed stand-in.
 QString expectedFace() {
     const QStringList installed = QFontDatabase::families();
-    if (installed.contains(QStringLiteral("MS Sans Serif"))) {
-        return QStringLiteral("MS Sans Serif");
+    const QString original = QStringLiteral("MS Sans Serif");
+    if (installed.contains(original) && (QFontDatabase::isSmoothlyScalable(original) ||
+                                         QFontDatabase::pointSizes(original).contains(8))) {
+        return original;
     }
     for (const char* face : kWindowFaces) {
         if (installed.contains(QLatin1String(face))) {

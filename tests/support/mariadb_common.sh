@@ -49,7 +49,10 @@ launch() {
     extra_opts+=(--ssl-cert="$dir/server-cert.pem" --ssl-key="$dir/server-key.pem"
                  --require-secure-transport=ON)
   fi
-  setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+  # A temporary folder of its own: a server that starts removes every
+  # temporary table it finds in its folder, another server's too.
+  mkdir -p "$dir/tmp"
+  setsid "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" \
     --socket="$dir/mysqld.sock" --port="$port" --bind-address=127.0.0.1 \
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --skip-log-bin --skip-name-resolve --character-set-server=utf8mb4 \

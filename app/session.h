@@ -1,0 +1,30 @@
+// What the session the program runs in offers: whether a person can be shown
+// a window, and where the lines of a run that nobody watches go. POSIX and
+// Win32 twins.
+#pragma once
+
+#include <string>
+
+namespace tavrel {
+
+// Whether there is a display to show the window on: on X11 or Wayland a
+// display in the environment; on Windows a visible window station, which a
+// task that runs "whether the user is logged on or not" does not have.
+bool displayAvailable();
+// The Qt platform for a run without a display: "offscreen", or "minimal" in
+// the Windows build, whose static Qt has no offscreen platform (it needs
+// FreeType).
+const char* platformWithoutDisplay();
+
+// One line of a box that nobody can answer ("tavrel: ..."), to standard
+// error; on Windows also to tavrel.log beside ERP.INI, since the Task
+// Scheduler keeps no output of the programs it starts.
+void writeReportLine(const std::string& line);
+// The summary line of such a run, to standard output (and that log).
+void writeSummaryLine(const std::string& line);
+
+// A Windows program without a console of its own writes into the console of
+// the command prompt that started it, if any; nothing on POSIX.
+void useStartersConsole();
+
+} // namespace tavrel

@@ -1,0 +1,146 @@
+// The Win32 twin of the platform layer: the settings file's folder from the
+// module's wide file name, and the atomic replace that keeps what Windows
+// keeps with a file. Windows' own profile reader reads what the settings
+// writer wrote.
+#include "fields/fields.h"
+#include "platform/exception.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/wide_text_win32.h"
+#include "settings/settings.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace tavrel {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// One key, with one replace of the file.
+void writeKey(const std::string& path, std::string_view key, std::string value) {
+    const IniFile::Entry entry{key, std::move(value)};
+    IniFile(path).write("TAVREL", std::span(&entry, 1));
+}
+
+std::vector<std::wstring> filesIn(const std::string& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(toWide(folder))) {
+        names.push_back(entry.path().filename().wstring());
+    }
+    return names;
+}
+
+TEST(ProgramDirectory, IsTheFolderOfTheRunningExecutable) {
+    const std::string folder = programDirectory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(std::filesystem::exists(toWide(folder) + L"platform_win32_test.exe"));
+    EXPECT_EQ(settingsFilePath(), folder + "ERP.INI");
+}
+
+// A folder name outside the ANSI code page's reach: every call is a wide one.
+class WideFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = dir.path() + "\\Comissões Ωμέγα 東京";
+        ASSERT_TRUE(std::filesystem::create_directory(toWide(folder)));
+        path = folder + "\\ERP.INI";
+    }
+
+    TempDir dir;
+    std::string folder;
+    std::string path;
+};
+
+TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
+    WindowFields fields; // as the window leaves them without a file
+    EXPECT_TRUE(loadSettings(fields, path).empty());
+    saveSettings(fields, path);
+    writeKey(path, "HOST", "servidor do ERP");
+    writeKey(path, "DATABASE", "  /  /    "); // the empty date box
+
+    const std::wstring file = toWide(path);
+    const auto profile = [&](const wchar_t* key) {
+        wchar_t value[256] = L"";
+        ::GetPrivateProfileStringW(L"TAVREL", key, L"(absent)", value, 256, file.c_str());
+        return std::wstring(value);
+    };
+    EXPECT_EQ(profile(L"HOST"), L"servidor do ERP");
+    EXPECT_EQ(profile(L"BANCO"), L"ERP");
+    EXPECT_EQ(profile(L"PORTA"), L"3306");
+    EXPECT_EQ(profile(L"USUARIO"), L"oper");
+    EXPECT_EQ(profile(L"SENHA"), L"");
+    EXPECT_EQ(profile(L"EMPRESA"), L"1");
+    EXPECT_EQ(profile(L"USUARIO_COMISSAO"), L"");
+    // Both readers take the blanks off the ends of the empty date box.
+    EXPECT_EQ(profile(L"DATABASE"), L"/  /");
+    EXPECT_EQ(IniFile(path).readString("TAVREL", "DATABASE", "?"), "/  /");
+    EXPECT_EQ(profile(L"TIPOMOVIMENTO"), L"0");
+    EXPECT_EQ(profile(L"OTHER"), L"(absent)");
+}
+
+TEST_F(WideFolderTest, AReplaceLeavesNoOtherFileBehind) {
+    writeKey(path, "HOST", "a");
+    writeKey(path, "HOST", "b");
+    EXPECT_EQ(filesIn(folder), std::vector<std::wstring>{L"ERP.INI"});
+    EXPECT_EQ(IniFile(path).readString("TAVREL", "HOST", ""), "b");
+}
+
+// What Windows keeps with a replaced file: its attributes. (Its creation
+// time is given over too, but Wine keeps no creation time to compare.)
+TEST(AtomicReplace, KeepsTheFilesAttributes) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, "[ERP]\r\nX=1\r\n[TAVREL]\r\nHOST=a\r\n");
+    const std::wstring file = toWide(path);
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    writeKey(path, "HOST", "b");
+
+    EXPECT_EQ(readFile(path), "[ERP]\r\nX=1\r\n[TAVREL]\r\nHOST=b\r\n");
+    EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::wstring>{L"ERP.INI"});
+}
+
+// A write-protected file (the read-only attribute) is not replaced, and
+// neither is one that another program holds open without letting it go.
+TEST(AtomicReplace, AProtectedOrHeldFileStaysAsItWas) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    const std::wstring file = toWide(path);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "held open");
+        writeFile(path, "[TAVREL]\r\nHOST=a\r\n");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (readOnly) {
+            ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            held = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        try {
+            writeKey(path, "HOST", "b");
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "Unable to write to " + path);
+        }
+        if (held != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held);
+        }
+        ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(readFile(path), "[TAVREL]\r\nHOST=a\r\n");
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::wstring>{L"ERP.INI"});
+    }
+}
+
+} // namespace
+} // namespace tavrel

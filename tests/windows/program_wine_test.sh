@@ -1,0 +1,345 @@
+#!/usr/bin/env bash
+# The real tavrel.exe under Wine, on a virtual X display (Xvfb), against the
+# test run's MariaDB server, beside the Linux program on the same data.
+#
+#   program_wine_test.sh CASE TAVREL_EXE CLIENT_DLL LINUX_PROGRAM PROBE LAUNCHER [PICTURE]
+#   program_wine_test.sh --screenshot TAVREL_EXE CLIENT_DLL PICTURE
+#
+# CASE is one of
+#   complete_run        a complete run in a folder whose name Windows' ANSI calls
+#                       cannot spell: the rows and ERP.INI equal the Linux program's
+#   window              an empty HOST keeps the window open; "Salvar" clicked with
+#                       xdotool writes the same ERP.INI bytes as the Linux program,
+#                       which Windows' GetPrivateProfileStringA (PROBE) reads back;
+#                       "Cancelar" ends it with status 3. PICTURE receives the window.
+#   search_order        a libmysql55.dll that does not load is passed over for
+#                       libmariadb.dll; the unattended run's lines go to tavrel.log
+#   no_library          no client library at all: status 4 and the names tried
+#   unattended_station  started in a window station that no screen shows (LAUNCHER),
+#                       as by the Task Scheduler: no window, lines in tavrel.log
+# Needs TAVREL_TEST_DB (the test server's state file), TAVREL_WINE_RUN and
+# TAVREL_WINE_PREFIX (tests/windows/wine-run and its prefix).
+set -euo pipefail
+
+if [ "$1" = --screenshot ]; then
+  case_name=screenshot exe=$2 client_dll=$3 linux_program="" probe="" launcher="" picture=$4
+  here=$(cd "$(dirname "$0")" && pwd)
+  : "${TAVREL_WINE_RUN:=$here/wine-run}"
+  : "${TAVREL_WINE_PREFIX:=${TAVREL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrel-windows}/wine-prefix}"
+  export TAVREL_WINE_PREFIX
+else
+  case_name=$1 exe=$2 client_dll=$3 linux_program=$4 probe=$5 launcher=$6 picture=${7:-}
+  : "${TAVREL_TEST_DB:?names the state file of the test server}"
+  # shellcheck disable=SC1090
+  . "$TAVREL_TEST_DB"
+fi
+: "${TAVREL_WINE_RUN:?tests/windows/wine-run}"
+
+work=$(mktemp -d /tmp/tavrel-wine.XXXXXX)
+xvfb_pid=""
+background_pids=()
+databases=()
+cleanup() {
+  local pid db
+  for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+  fi
+  for db in "${databases[@]}"; do sql -e "DROP DATABASE IF EXISTS $db" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "--- the windows on $DISPLAY" >&2
+    xwininfo -display "$DISPLAY" -root -tree 2>&1 | grep -E '^ +0x' >&2 || true
+  fi
+  local log
+  for log in "$work"/*.out "$work"/*/tavrel.log; do
+    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# The test server, through a client that leaves TLS out of it.
+sql() {
+  mariadb --skip-ssl -h "$TEST_DB_HOST" -P "$TEST_DB_PORT" -u "$TEST_DB_USER" \
+    -p"$TEST_DB_PASSWORD" -N -B "$@"
+}
+# A database of this test with the reference schema and the demo network.
+demo_database() {
+  local name="wine_$$_$1"
+  databases+=("$name")
+  sql -e "DROP DATABASE IF EXISTS $name; CREATE DATABASE $name CHARACTER SET utf8mb4"
+  sql "$name" <"$source_dir/erp/schema.sql"
+  sql "$name" <"$source_dir/erp/demo_network.sql"
+  echo "$name"
+}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+# The Windows name of a file of this machine (Wine's Z: drive is /).
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+wine_run() { "$TAVREL_WINE_RUN" "$@"; }
+
+# A folder for the Windows program with the settings file of a database.
+settings_for() {
+  local db=$1
+  printf '[ERP]\r\nPASTA=C:\\ERP\r\n\r\n[TAVREL]\r\nHOST=%s\r\nBANCO=%s\r\nPORTA=%s\r\nUSUARIO=%s\r\nSENHA=%s\r\nEMPRESA=1\r\nUSUARIO_COMISSAO=7\r\nDATABASE=\r\nTIPOMOVIMENTO=0\r\n' \
+    "$TEST_DB_HOST" "$db" "$TEST_DB_PORT" "$TEST_DB_USER" "$TEST_DB_PASSWORD"
+}
+
+# The display of the test run (TAVREL_WINE_DISPLAY, see xvfb.sh), or one of
+# this script's own when it runs alone (--screenshot).
+start_display() {
+  if [ -n "${TAVREL_WINE_DISPLAY:-}" ] && [ -s "$TAVREL_WINE_DISPLAY" ]; then
+    DISPLAY=$(cat "$TAVREL_WINE_DISPLAY")
+    export DISPLAY
+    return 0
+  fi
+  # Wine shows windows on the display its prefix's desktop started with.
+  WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.out" &
+  xvfb_pid=$!
+  local _
+  for _ in $(seq 1 300); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Waits (up to two minutes: Wine starts slowly on a busy machine) until a
+# window of that exact name is on the screen, and prints its id.
+window_named() {
+  local _ id
+  for _ in $(seq 1 1200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits until a file's bytes differ from the copy given.
+changed_from() {
+  local _
+  for _ in $(seq 1 600); do
+    cmp -s "$1" "$2" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# No window manager gives the window the keyboard; the picture should show
+# the focus mark as a desktop would. Clicks reach the window either way.
+give_focus() {
+  timeout 30 xdotool windowfocus --sync "$1" || echo "note: the window did not take the focus" >&2
+}
+
+# Clicks at a place of the window's client area. Without a window manager
+# the X window is the client area, so the window's own coordinates are used.
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# The window's picture, once two captures in a row agree (it has painted).
+capture() {
+  local window=$1 out=$2 previous="$work/capture.prev" current="$work/capture.xwd" _
+  for _ in $(seq 1 100); do
+    xwd -display "$DISPLAY" -silent -id "$window" >"$current"
+    if [ -f "$previous" ] && cmp -s "$previous" "$current"; then
+      xwdtopnm <"$current" 2>/dev/null | pnmtopng >"$out"
+      return 0
+    fi
+    mv "$current" "$previous"
+    sleep 0.2
+  done
+  return 1
+}
+
+windows_folder() {
+  local folder="$work/ERP Comissões $1"
+  mkdir -p "$folder"
+  cp "$exe" "$folder/tavrel.exe"
+  echo "$folder"
+}
+
+case_complete_run() {
+  start_display
+  local windows_db linux_db folder
+  windows_db=$(demo_database win)
+  linux_db=$(demo_database lin)
+  folder=$(windows_folder run)
+  cp "$client_dll" "$folder/"
+  settings_for "$windows_db" >"$folder/ERP.INI"
+  mkdir "$work/linux"
+  cp "$linux_program" "$work/linux/tavrel"
+  settings_for "$linux_db" >"$work/linux/ERP.INI"
+
+  local demo_rows
+  demo_rows=$(sql "$linux_db" -e "SELECT COUNT(*) FROM comissao_clie")
+  local status=0
+  (cd "$work/linux" && QT_QPA_PLATFORM=xcb timeout 300 ./tavrel >"$work/linux.out" 2>&1) ||
+    status=$?
+  [ "$status" = 0 ] || fail "the Linux program ended with $status"
+  status=0
+  timeout 300 "$TAVREL_WINE_RUN" "$(windows_path "$folder/tavrel.exe")" >"$work/windows.out" 2>&1 ||
+    status=$?
+  [ "$status" = 0 ] || fail "tavrel.exe ended with $status"
+
+  local rows="SELECT * FROM comissao_clie ORDER BY codigo"
+  sql "$windows_db" -e "$rows" >"$work/windows.rows"
+  sql "$linux_db" -e "$rows" >"$work/linux.rows"
+  [ "$(wc -l <"$work/linux.rows")" -gt "$demo_rows" ] || fail "the Linux run wrote no rows"
+  diff "$work/linux.rows" "$work/windows.rows" >&2 || fail "the rows differ"
+  # Both wrote the same settings back (the database's name aside).
+  sed "s/$windows_db/DB/" "$folder/ERP.INI" >"$work/windows.ini"
+  sed "s/$linux_db/DB/" "$work/linux/ERP.INI" >"$work/linux.ini"
+  cmp "$work/linux.ini" "$work/windows.ini" || fail "ERP.INI differs after the run"
+  echo "complete run: $(wc -l <"$work/windows.rows") rows, equal to the Linux program's"
+}
+
+# The settings with an empty HOST: the window stays open.
+window_settings() {
+  printf '[ERP]\r\nPASTA=C:\\ERP\r\n\r\n[TAVREL]\r\nHOST=\r\nBANCO=erp\r\nPORTA=3306\r\nUSUARIO=OPER\r\nSENHA=Segredo\r\nEMPRESA=1\r\nUSUARIO_COMISSAO=37\r\nDATABASE=15/03/2024\r\nTIPOMOVIMENTO=1\r\n\r\n[OUTRA]\r\nX="1"\r\n'
+}
+
+# Starts a program with its window, presses "Salvar", waits for ERP.INI to
+# change and keeps its bytes in SAVED, then presses "Cancelar" and checks the
+# exit status. PICTURE, when given, receives the window before anything is
+# pressed.
+save_and_cancel() {
+  local folder=$1 saved=$2 out=$3 picture=$4
+  shift 4
+  window_settings >"$folder/ERP.INI"
+  cp "$folder/ERP.INI" "$work/before.ini"
+  (cd "$folder" && exec "$@") >"$out" 2>&1 &
+  local pid=$!
+  background_pids+=("$pid")
+  local window
+  window=$(window_named "Tavrel MMN") || fail "the window did not come ($*)"
+  give_focus "$window"
+  local width
+  width=$(xwininfo -id "$window" | sed -n 's/^ *Width: //p')
+  [ "$width" = 414 ] || fail "the window is $width pixels wide, not 414"
+  if [ -n "$picture" ]; then
+    capture "$window" "$picture" || fail "the window did not settle for its picture"
+  fi
+  click "$window" 155 268 # "Salvar": 118, 256, 75 x 25
+  changed_from "$folder/ERP.INI" "$work/before.ini" || fail "\"Salvar\" wrote nothing ($*)"
+  cp "$folder/ERP.INI" "$saved"
+  xdotool search --onlyvisible --name "^Tavrel MMN\$" >/dev/null || fail "the window closed"
+  click "$window" 205 332 # "Cancelar": 168, 320, 75 x 25
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = 3 ] || fail "closing ended the program with $status, not 3 ($*)"
+}
+
+case_window() {
+  start_display
+  local folder
+  folder=$(windows_folder window)
+  cp "$client_dll" "$folder/"
+  save_and_cancel "$folder" "$work/windows.saved" "$work/windows.out" "$picture" \
+    timeout 300 "$TAVREL_WINE_RUN" "$(windows_path "$folder/tavrel.exe")"
+  mkdir "$work/linux"
+  cp "$linux_program" "$work/linux/tavrel"
+  save_and_cancel "$work/linux" "$work/linux.saved" "$work/linux.out" "" \
+    env QT_QPA_PLATFORM=xcb timeout 300 ./tavrel
+  cmp "$work/linux.saved" "$work/windows.saved" || fail "the bytes after \"Salvar\" differ"
+
+  wine_run "$(windows_path "$probe")" "$(windows_path "$folder/ERP.INI")" TAVREL HOST BANCO PORTA \
+    USUARIO SENHA EMPRESA USUARIO_COMISSAO DATABASE TIPOMOVIMENTO >"$work/probe.out"
+  tr -d '\r' <"$work/probe.out" >"$work/probe.txt"
+  printf '%s\n' HOST= BANCO=erp PORTA=3306 USUARIO=oper SENHA=segredo EMPRESA=1 \
+    USUARIO_COMISSAO=37 DATABASE=15/03/2024 TIPOMOVIMENTO=1 >"$work/expected.txt"
+  diff "$work/expected.txt" "$work/probe.txt" >&2 || fail "GetPrivateProfileStringA reads otherwise"
+  echo "window: \"Salvar\" wrote $(wc -c <"$work/windows.saved") bytes, as on Linux"
+}
+
+# An unattended run in a folder of its own, on Qt's minimal platform named
+# as a Windows user names it (Wine keeps this machine's QT_ variables to
+# itself); prints its status.
+unattended_run() {
+  local folder=$1 status=0
+  (cd "$folder" && timeout 300 "$TAVREL_WINE_RUN" cmd /c "set QT_QPA_PLATFORM=minimal&& tavrel.exe") \
+    >"$work/unattended.out" 2>"$work/unattended.err" || status=$?
+  echo "$status"
+}
+
+case_search_order() {
+  start_display
+  local db folder
+  db=$(demo_database order)
+  folder=$(windows_folder order)
+  echo "no library" >"$folder/libmysql55.dll"
+  cp "$client_dll" "$folder/"
+  settings_for "$db" >"$folder/ERP.INI"
+  local status
+  status=$(unattended_run "$folder")
+  [ "$status" = 0 ] || fail "the run ended with $status"
+  [ "$(sql "$db" -e "SELECT COUNT(*) FROM comissao_clie WHERE status = 'A'")" -ge 8 ] ||
+    fail "no rows were written"
+  grep -q '^[0-9-]* [0-9:]* tavrel: complete: 6 orders walked, ' "$folder/tavrel.log" ||
+    fail "tavrel.log holds no summary line"
+  grep -q '^tavrel: complete: 6 orders walked, ' "$work/unattended.out" ||
+    fail "no summary line on standard output"
+  echo "search order: libmysql55.dll passed over; $(tr -d '\r' <"$folder/tavrel.log")"
+}
+
+case_no_library() {
+  start_display
+  local folder
+  folder=$(windows_folder none)
+  settings_for nothing >"$folder/ERP.INI"
+  local status
+  status=$(unattended_run "$folder")
+  [ "$status" = 4 ] || fail "the run ended with $status, not 4"
+  local message="tavrel: No MySQL client library could be loaded; tried libmysql55.dll (not found), libmysql51.dll (not found), libmysql50.dll (not found), libmariadb.dll (not found), libmysql.dll (not found)"
+  tr -d '\r' <"$work/unattended.err" | grep -qxF "$message" || fail "standard error lacks: $message"
+  grep -qF " $message" "$folder/tavrel.log" || fail "tavrel.log lacks: $message"
+  echo "no library: $message"
+}
+
+case_unattended_station() {
+  start_display
+  local folder
+  folder=$(windows_folder station)
+  cp "$client_dll" "$folder/"
+  window_settings >"$folder/ERP.INI"
+  local status=0
+  timeout 300 "$TAVREL_WINE_RUN" "$(windows_path "$launcher")" \
+    "$(windows_path "$folder/tavrel.exe")" >"$work/station.out" 2>&1 || status=$?
+  [ "$status" = 3 ] || fail "the run ended with $status, not 3"
+  grep -q '^[0-9-]* [0-9:]* tavrel: not started: ' "$folder/tavrel.log" ||
+    fail "tavrel.log holds no summary line"
+  # A run that stopped early closes at once, which stores the settings.
+  grep -q '^USUARIO=oper' "$folder/ERP.INI" || fail "the settings were not written back"
+  echo "window station without a screen: $(tr -d '\r' <"$folder/tavrel.log")"
+}
+
+case_screenshot() {
+  start_display
+  local folder
+  folder=$(windows_folder picture)
+  cp "$client_dll" "$folder/"
+  window_settings >"$folder/ERP.INI"
+  "$TAVREL_WINE_RUN" "$(windows_path "$folder/tavrel.exe")" >"$work/picture.out" 2>&1 &
+  background_pids+=("$!")
+  local window
+  window=$(window_named "Tavrel MMN") || fail "the window did not come"
+  give_focus "$window"
+  capture "$window" "$picture" || fail "the window did not settle for its picture"
+  echo "screenshot: $picture"
+}
+
+case "$case_name" in
+  complete_run | window | search_order | no_library | unattended_station | screenshot)
+    "case_$case_name" ;;
+  *) echo "unknown case: $case_name" >&2; exit 2 ;;
+esac
