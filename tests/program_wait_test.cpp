@@ -185,11 +185,12 @@ TEST_P(StopRequestTest, EndsTheRunBetweenTwoOrders) {
     EXPECT_EQ(setup.process().exitCode(), 8) << errors;
     EXPECT_EQ(errors, std::string("tavrel: Stopped on request (") + c.asker +
                           ") after 1 of 3 orders; the others were not walked\n");
-    EXPECT_TRUE(
-        std::regex_match(summary, std::regex("tavrel: stopped on request: 1 orders walked, 2 "
-                                             "commission rows written, 0 levels left alone "
-                                             "\\(finalised row\\), 1 failures reported, "
-                                             "[0-9]+\\.[0-9]{2} s\\n")))
+    EXPECT_TRUE(std::regex_match(summary,
+                                 std::regex("tavrel: stopped on request: 1 orders walked, 2 "
+                                            "commission rows written, 0 levels left alone "
+                                            "\\(finalised row\\), 1 failures reported, "
+                                            "[0-9]+\\.[0-9]{2} s; period: month [0-9]{2}/[0-9]{4}, "
+                                            "movement type: any, settings: [^\\n]*/ERP\\.INI\\n")))
         << summary;
     EXPECT_EQ(db.value("select group_concat(distinct movimento) from comissao_clie"), "500");
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "2");

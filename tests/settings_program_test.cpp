@@ -172,7 +172,8 @@ TEST_P(SettingsKeyTest, IsTakenAsItStandsOrRefusedBeforeTheRun) {
                                   c.expected + "\n");
         EXPECT_TRUE(std::regex_match(
             run.summary, std::regex("tavrel: setting cannot be used: 0 orders walked, 0 commission "
-                                    "rows written, [^\\n]*, 1 failures reported, [0-9.]+ s\\n")))
+                                    "rows written, [^\\n]*, 1 failures reported, [0-9.]+ s; "
+                                    "period: [^\\n]*, settings: [^\\n]*/ERP\\.INI\\n")))
             << run.summary;
         EXPECT_EQ(db.value("select count(*) from comissao_clie"), "1");
         EXPECT_EQ(pendingRow(db), "1,500,20,12.34");
