@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <span>
 #include <string>
 #include <vector>
@@ -334,12 +336,19 @@ TEST(IniFile, EveryWindows1252ByteReadsAndWritesBackAsItWas) {
 
 TEST(IniFile, AFileThatCannotBeReadSaysSoAndWhy) {
     const TempDir dir;
-    ::mkdir(dir.file("ERP.INI").c_str(), 0755);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("ERP.INI")));
     try {
         IniFile(dir.file("ERP.INI")).load();
         FAIL() << "no failure";
     } catch (const Exception& e) {
+#ifdef _WIN32
+        // The system's words are Windows' own (access denied, for a folder).
+        const std::string unable = "Unable to read " + dir.file("ERP.INI") + ": ";
+        EXPECT_EQ(e.message().substr(0, unable.size()), unable);
+        EXPECT_GT(e.message().size(), unable.size());
+#else
         EXPECT_EQ(e.message(), "Unable to read " + dir.file("ERP.INI") + ": Is a directory");
+#endif
     }
     EXPECT_NO_THROW(IniFile(dir.file("none.ini")).load());
 }

@@ -65,7 +65,6 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     EXPECT_TRUE(loadSettings(fields, path).empty());
     saveSettings(fields, path);
     writeKey(path, "HOST", "servidor do ERP");
-    writeKey(path, "DATABASE", "  /  /    "); // the empty date box
 
     const std::wstring file = toWide(path);
     const auto profile = [&](const wchar_t* key) {
@@ -80,11 +79,18 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     EXPECT_EQ(profile(L"SENHA"), L"");
     EXPECT_EQ(profile(L"EMPRESA"), L"1");
     EXPECT_EQ(profile(L"USUARIO_COMISSAO"), L"");
-    // Both readers take the blanks off the ends of the empty date box.
-    EXPECT_EQ(profile(L"DATABASE"), L"/  /");
-    EXPECT_EQ(IniFile(path).readString("TAVREL", "DATABASE", "?"), "/  /");
+    EXPECT_EQ(profile(L"DATABASE"), L"");
+    EXPECT_EQ(IniFile(path).readString("TAVREL", "DATABASE", "?"), "");
     EXPECT_EQ(profile(L"TIPOMOVIMENTO"), L"0");
     EXPECT_EQ(profile(L"OTHER"), L"(absent)");
+
+    // A value with blanks or quotes at its ends is written quoted, so that
+    // Windows' reader gives it back as it was.
+    for (const std::string value : {" lead trail ", "\"q\"", "'q'"}) {
+        writeKey(path, "SENHA", value);
+        EXPECT_EQ(profile(L"SENHA"), toWide(value));
+        EXPECT_EQ(IniFile(path).readString("TAVREL", "SENHA", "?"), value);
+    }
 }
 
 TEST_F(WideFolderTest, AReplaceLeavesNoOtherFileBehind) {
