@@ -25,35 +25,12 @@ std::optional<unsigned char> windows1252Byte(char32_t c) {
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+} // namespace
 
-// The character at text[i] and its length in bytes; nullopt when the bytes
-// there are no well-formed UTF-8.
-struct Decoded {
-    char32_t c;
-    std::size_t length;
-};
-
-std::optional<Decoded> decodeAt(std::string_view text, std::size_t i) {
+std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
-        return Decoded{lead, 1};
+        return Utf8Character{lead, 1};
     }
     std::size_t length = 0;
     char32_t c = 0;
@@ -86,10 +63,26 @@ std::optional<Decoded> decodeAt(std::string_view text, std::size_t i) {
     if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         return std::nullopt;
     }
-    return Decoded{c, length};
+    return Utf8Character{c, length};
 }
 
-} // namespace
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 
 const char* encodingName(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
@@ -97,7 +90,7 @@ const char* encodingName(TextEncoding encoding) {
 
 bool isValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto decoded = decodeAt(bytes, i);
+        const auto decoded = utf8CharacterAt(bytes, i);
         if (!decoded) {
             return false;
         }
@@ -133,7 +126,7 @@ std::optional<std::string> encodeText(std::string_view utf8, TextEncoding encodi
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto decoded = decodeAt(utf8, i);
+        const auto decoded = utf8CharacterAt(utf8, i);
         if (!decoded) {
             return std::nullopt;
         }
@@ -149,7 +142,7 @@ std::optional<std::string> encodeText(std::string_view utf8, TextEncoding encodi
 
 std::optional<std::string> firstCharacterNotIn(std::string_view utf8, TextEncoding encoding) {
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto decoded = decodeAt(utf8, i);
+        const auto decoded = utf8CharacterAt(utf8, i);
         if (!decoded) {
             return std::string(utf8.substr(i, 1));
         }

@@ -3,6 +3,7 @@
 // UTF-8 and turns it into the file's encoding only where it is written.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,18 @@
 namespace tavrel {
 
 enum class TextEncoding { Utf8, Windows1252 };
+
+// One character of UTF-8 text: the character at text[i] and its length in
+// bytes; nullopt where the bytes there are no well-formed UTF-8 (a lone or cut
+// byte, an overlong form, a surrogate, a value beyond U+10FFFF).
+struct Utf8Character {
+    char32_t c;
+    std::size_t length;
+};
+std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t i);
+
+// Appends the character as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 
 // "UTF-8" or "Windows-1252", for messages.
 const char* encodingName(TextEncoding encoding);

@@ -1,5 +1,7 @@
 #include "platform/textconv.h"
 
+#include "platform/text_encoding.h"
+
 #include "platform/exception.h"
 
 #include <cstdint>
@@ -68,19 +70,6 @@ char32_t lowerCodePoint(char32_t c) {
         return c + 1;
     }
     return c;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 } // namespace
