@@ -8,25 +8,7 @@ set -euo pipefail
 program=$1
 picture=${2:-}
 
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "needs $tool: run scripts/install-deps" >&2; exit 1; }
-done
-
-work=$(mktemp -d /tmp/tavrel-xvfb.XXXXXX)
-xvfb_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/tavrel.log" ] && cat "$work/tavrel.log" >&2
-  exit 1
-}
+source "$(dirname "$0")/support/xvfb_session.sh"
 
 cp "$program" "$work/tavrel"
 cat >"$work/ERP.INI" <<'INI'
@@ -42,32 +24,7 @@ DATABASE=15/03/2024
 TIPOMOVIMENTO=0
 INI
 
-# -noreset: otherwise the server resets whenever its last client leaves (each
-# xdotool below) and drops whoever connects meanwhile, the program among them.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# xdotool, tried again if the X server refuses the connection: "nothing found"
-# read from a refused connection would end a wait for a box to go.
-xdo() {
-  local out status
-  for _ in $(seq 1 100); do
-    status=0
-    out=$(command xdotool "$@" 2>"$work/xdotool.err") || status=$?
-    if ! grep -q "Can't open display" "$work/xdotool.err"; then
-      [ -n "$out" ] && printf '%s\n' "$out"
-      return "$status"
-    fi
-    sleep 0.15
-  done
-  fail "xdotool could not open $DISPLAY"
-}
+start_xvfb 1024 768
 
 # Each wait below is for a state, bounded by a minute however busy the machine.
 # Each look is an X client that comes and goes; no need to hurry them.
@@ -75,7 +32,7 @@ xdo() {
 window_named() {
   for _ in $(seq 1 400); do
     local id
-    id=$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.15
   done
@@ -87,8 +44,8 @@ window_named() {
 # own --sync waits without a bound.
 focus_window() {
   for i in $(seq 0 399); do
-    [ $((i % 7)) = 0 ] && xdo windowfocus "$1" 2>/dev/null
-    [ "$(xdo getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    [ $((i % 7)) = 0 ] && xdotool windowfocus "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.15
   done
   fail "window $1 never took the keyboard"
@@ -97,7 +54,7 @@ focus_window() {
 # Waits until no window of that exact name is mapped.
 no_window_named() {
   for _ in $(seq 1 400); do
-    xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.15
   done
   return 1
@@ -110,11 +67,11 @@ focus_window "$window"
 
 # No window manager: the window's client area is the window, so the date box
 # (116, 200, 121 x 21) is clicked at its own place. Move and click in one call.
-xdo mousemove --window "$window" 150 210 click 1
-xdo key --clearmodifiers ctrl+a BackSpace
-xdo type --delay 20 31022024
-! xdo search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "a box came before the box was left"
-xdo key Tab
+xdotool mousemove --window "$window" 150 210 click 1
+xdotool key --clearmodifiers ctrl+a BackSpace
+xdotool type --delay 20 31022024
+! xdotool search --onlyvisible --name '^Tavrel $' >/dev/null 2>&1 || fail "a box came before the box was left"
+xdotool key Tab
 
 box=$(window_named "Tavrel ") || fail "no error box after leaving the date box"
 if [ -n "$picture" ]; then
@@ -122,12 +79,12 @@ if [ -n "$picture" ]; then
   xwd -display "$DISPLAY" -silent -id "$box" | xwdtopnm 2>/dev/null | pnmtopng >"$picture"
 fi
 focus_window "$box"
-xdo key Return
+xdotool key Return
 no_window_named "Tavrel " || fail "the error box stayed"
 
 # "Cancelar" (168, 320, 75 x 25) stores the fields and ends the program.
 focus_window "$window"
-xdo mousemove --window "$window" 205 332 click 1
+xdotool mousemove --window "$window" 205 332 click 1
 for _ in $(seq 1 600); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1

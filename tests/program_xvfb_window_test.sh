@@ -16,63 +16,9 @@ set -euo pipefail
 program=$1
 part=$2
 
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "needs $tool: run scripts/install-deps" >&2; exit 1; }
-done
-
 readonly screen_w=1024 screen_h=768
-work=$(mktemp -d /tmp/tavrel-xvfb.XXXXXX)
-xvfb_pid=""
-wm_pid=""
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/tavrel.log" ] && cat "$work/tavrel.log" >&2
-  [ -f "$work/openbox.log" ] && cat "$work/openbox.log" >&2
-  [ -f "$work/xvfb.log" ] && cat "$work/xvfb.log" >&2
-  exit 1
-}
-
-# Polls a command for up to 10 s (100 times, 0.1 s apart) until it succeeds.
-await() {
-  for _ in $(seq 1 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# On this machine a connection to the X server is now and then refused
-# ("unable to open display") while the server runs on; xdotool is asked again
-# then, as any other answer stands.
-xdotool() {
-  local out
-  for _ in $(seq 1 50); do
-    if out=$(command xdotool "$@" 2>&1); then
-      [ -n "$out" ] && printf '%s\n' "$out"
-      return 0
-    fi
-    case "$out" in
-    *"Can't open display"* | *"Failed creating new xdo instance"*) sleep 0.1 ;;
-    *) [ -n "$out" ] && printf '%s\n' "$out" >&2; return 1 ;;
-    esac
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb_pid=$!
-await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/support/xvfb_session.sh"
+start_xvfb "$screen_w" "$screen_h"
 
 start_window_manager() {
   command -v openbox >/dev/null || { echo "needs openbox: run scripts/install-deps" >&2; exit 1; }
