@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <string_view>
+
 namespace tavrel {
 namespace {
 
@@ -20,6 +22,22 @@ bool looksLikeOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-' && argument != "--";
 }
 
+// The options that QGuiApplication and QApplication take from a program's
+// command line, with one dash or two; the program hands Qt none of them.
+// Returns the option's name when the argument is one of them.
+std::string qtOptionName(const std::string& argument) {
+    constexpr std::string_view kQtOptions =
+        " platform platformpluginpath platformtheme plugin qmljsdebugger qwindowgeometry"
+        " qwindowicon qwindowtitle reverse session display geometry style stylesheet"
+        " widgetcount nograb dograb sync name title visual ncols cmap ";
+    std::string name = argument.substr(argument.rfind("--", 0) == 0 ? 2 : 1);
+    name = name.substr(0, name.find('='));
+    if (!name.empty() && kQtOptions.find(" " + name + " ") != std::string_view::npos) {
+        return name;
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments) {
@@ -32,6 +50,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     if (line.action == CommandLine::Action::Usage) {
         // "--" ends no option list here: the program takes no file names after it.
         line.unknownOption = looksLikeOption(first);
+        line.qtOption = line.unknownOption ? qtOptionName(first) : std::string();
         line.unexpected = first;
         return line;
     }

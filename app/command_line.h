@@ -20,6 +20,10 @@ struct CommandLine {
     // the help names it in its words), or the argument that was not expected.
     bool unknownOption = false;
     std::string unexpected;
+    // With Usage: the name of one of Qt's own options ("platform", "style",
+    // ...) when the argument is one, which a Qt program usually takes and this
+    // one does not; empty otherwise.
+    std::string qtOption;
 };
 
 // arguments: the command line without the program's name.

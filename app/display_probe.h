@@ -13,6 +13,9 @@ struct DisplayProbe {
     // What was tried, for the line that says the run goes on without a
     // window: "DISPLAY=:99", "QT_QPA_PLATFORM=xcb" and so on.
     std::string named;
+    // What the display server answered when it refused the connection
+    // ("Authorization required, ..."); empty when it said nothing.
+    std::string refusal;
 };
 
 // Tries the platforms Qt would try, in its order, as it would open them: an X

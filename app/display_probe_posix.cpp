@@ -7,6 +7,8 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <chrono>
@@ -59,9 +61,75 @@ std::unique_ptr<HeldXConnection>& heldXConnection() {
     return held;
 }
 
+// What libxcb writes to standard error while it is held: the reason an X
+// server gives for refusing a connection ("Authorization required, but no
+// authorization protocol specified"), once per attempt. The probe says it
+// once, in its own line, instead.
+class HeldStandardError {
+public:
+    HeldStandardError() {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            return;
+        }
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ < 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            restore();
+            return;
+        }
+        ::close(ends[1]);
+        reader_ = ends[0];
+        ::fcntl(reader_, F_SETFL, ::fcntl(reader_, F_GETFL) | O_NONBLOCK);
+    }
+    ~HeldStandardError() {
+        restore();
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+    HeldStandardError(const HeldStandardError&) = delete;
+    HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+    // What was written since the last call (a pipe's buffer holds far more
+    // than the reasons of ten attempts).
+    std::string take() {
+        std::string text;
+        char buffer[512];
+        ssize_t got = 0;
+        while (reader_ >= 0 && (got = ::read(reader_, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    int saved_ = -1;
+    int reader_ = -1;
+};
+
+// The reason's one line, without the blank lines around it.
+std::string firstLine(const std::string& text) {
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const auto end = text.find_first_of("\r\n", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // The whole connection set-up, authorisation included, as Qt's xcb plugin
-// makes it; nothing is drawn.
-bool xServerAnswers() {
+// makes it; nothing is drawn. A refusal's reason goes into refusal.
+bool xServerAnswers(std::string& refusal) {
     Library xcb = loadLibrary("libxcb.so.1");
     if (!xcb) {
         return false;
@@ -76,12 +144,16 @@ bool xServerAnswers() {
     }
     // A server that is resetting drops a connection at once; no server there
     // refuses every one. So a refusal is tried again, for a second at most.
+    HeldStandardError said;
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         // xcb_connect never returns null: an error is a connection object too.
         void* connection = connect(nullptr, nullptr);
+        if (const std::string reason = firstLine(said.take()); !reason.empty()) {
+            refusal = reason;
+        }
         if (hasError(connection) == 0) {
             heldXConnection() =
                 std::make_unique<HeldXConnection>(std::move(xcb), connection, disconnect);
@@ -146,10 +218,10 @@ QStringList platformsQtTries() {
     return {QStringLiteral("xcb")};
 }
 
-bool platformOpens(const QString& platform) {
+bool platformOpens(const QString& platform, std::string& refusal) {
     const QString name = platform.section(QLatin1Char(':'), 0, 0); // without its options
     if (name == QLatin1String("xcb")) {
-        return xServerAnswers();
+        return xServerAnswers(refusal);
     }
     if (name.startsWith(QLatin1String("wayland"))) {
         return waylandCompositorAnswers();
@@ -159,7 +231,7 @@ bool platformOpens(const QString& platform) {
 
 #else
 
-bool platformOpens(const QString&) {
+bool platformOpens(const QString&, std::string&) {
     return true;
 }
 
@@ -190,7 +262,7 @@ DisplayProbe probeNamedDisplay() {
     }
     probe.canOpen = false;
     for (const QString& platform : platforms) {
-        if (platformOpens(platform)) {
+        if (platformOpens(platform, probe.refusal)) {
             probe.canOpen = true;
             break;
         }

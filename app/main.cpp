@@ -46,7 +46,9 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
     parser.setApplicationDescription(
         QStringLiteral("Generates the pending multi-level commissions of the closed orders in the "
                        "ERP's database. Its settings are the section TAVREL of ERP.INI beside "
-                       "the program; it takes no other option."));
+                       "the program; besides one of the options below it takes no argument."));
+    // "-platform" is one unknown option, not the letters p, l, a, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all would list Qt's own options, which
     // the program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
@@ -70,9 +72,18 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
     const QString unexpected = line.unexpected.empty()
                                    ? QStringLiteral("''")
                                    : QString::fromLocal8Bit(line.unexpected.c_str());
-    const QString why = line.unknownOption && !parser.parse(QCoreApplication::arguments())
-                            ? parser.errorText()
-                            : QStringLiteral("unexpected argument: ") + unexpected;
+    QString why;
+    if (!line.qtOption.empty()) {
+        why = unexpected +
+              QStringLiteral(" is one of Qt's own options, which this program does not take");
+        if (line.qtOption == "platform") {
+            why += QStringLiteral(" (name the platform in QT_QPA_PLATFORM instead)");
+        }
+    } else if (line.unknownOption && !parser.parse(QCoreApplication::arguments())) {
+        why = parser.errorText();
+    } else {
+        why = QStringLiteral("unexpected argument: ") + unexpected;
+    }
     std::fprintf(stderr, "%s: %s\n%s: try '--help'\n", tavrel::kProgramName,
                  why.toLocal8Bit().constData(), tavrel::kProgramName);
     return static_cast<int>(tavrel::ExitStatus::Usage);

@@ -20,6 +20,7 @@ void choosePlatformWithoutDisplay() {
     const DisplayProbe probe = probeNamedDisplay();
     if (!probe.canOpen) {
         writeStandardErrorLine("the display cannot be opened (" + probe.named +
+                               (probe.refusal.empty() ? "" : ": " + probe.refusal) +
                                "); the run goes on without a window");
         qputenv("QT_QPA_PLATFORM", platformWithoutDisplay());
     }

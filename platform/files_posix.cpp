@@ -91,7 +91,7 @@ FileRead readWholeFile(const std::string& path) {
     if (std::ferror(file.get()) != 0) {
         return {std::nullopt, false, std::strerror(errno != 0 ? errno : EIO)};
     }
-    return {std::move(content)};
+    return {std::move(content), false, {}};
 }
 
 // The file keeps its permissions and owner; a new file is readable by its

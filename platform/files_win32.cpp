@@ -141,7 +141,7 @@ FileRead readWholeFile(const std::string& path) {
             return {std::nullopt, false, systemReason(::GetLastError())};
         }
         if (got == 0) {
-            return {std::move(content)};
+            return {std::move(content), false, {}};
         }
         content.append(buffer, got);
     }

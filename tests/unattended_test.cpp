@@ -8,6 +8,8 @@
 #include "support/plug_puller.h"
 #include "support/private_server.h"
 #include "support/small_network.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
 #include "support/window_harness.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +319,28 @@ const CommandLineCase kCommandLines[] = {
      2,
      "",
      "tavrel: Unknown option 'x'\\.\\ntavrel: try '--help'\\n"},
+    {"unknown_single_dash_word",
+     {"-foo"},
+     2,
+     "",
+     "tavrel: Unknown option 'foo'\\.\\ntavrel: try '--help'\\n"},
+    {"qt_platform_option",
+     {"-platform", "offscreen"},
+     2,
+     "",
+     "tavrel: -platform is one of Qt's own options, which this program does not take \\(name "
+     "the platform in QT_QPA_PLATFORM instead\\)\\ntavrel: try '--help'\\n"},
+    {"qt_option_with_two_dashes",
+     {"--style=fusion"},
+     2,
+     "",
+     "tavrel: --style=fusion is one of Qt's own options, which this program does not "
+     "take\\ntavrel: try '--help'\\n"},
+    {"help_says_what_it_takes",
+     {"--help"},
+     0,
+     "[^]*besides one of the options below it takes no argument\\.[^]*",
+     ""},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
@@ -478,6 +502,40 @@ TEST_P(StaleDisplayTest, TheRunGoesOnWithoutAWindowAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, StaleDisplayTest, ::testing::ValuesIn(kStaleDisplays),
                          testing::caseName);
+
+// A crontab's DISPLAY=:0 names a desktop whose X server admits only clients
+// with its cookie: the server's reason is said once, in the program's line,
+// and none of the X library's own complaints reach standard error.
+TEST(StaleDisplay, AnXServerThatWantsAuthorisationIsSaidOnce) {
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    testing::TempDir home;
+    const std::string authority = home.file("server.auth");
+    QProcess xauth;
+    xauth.start(QStringLiteral("xauth"),
+                {QStringLiteral("-f"), QString::fromStdString(authority), QStringLiteral("add"),
+                 QStringLiteral(":0"), QStringLiteral("."),
+                 QStringLiteral("0123456789abcdef0123456789abcdef")});
+    ASSERT_TRUE(xauth.waitForFinished(kEndsWithinMs) && xauth.exitCode() == 0)
+        << "xauth (scripts/install-deps installs it)";
+    testing::VirtualDisplay display(authority);
+
+    InstalledProgram program(testing::settingsText(startingSettings(db)));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
+    program.process().setProcessEnvironment(environment);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    EXPECT_EQ(program.process().exitCode(), 0) << errors;
+    EXPECT_EQ(errors, "tavrel: the display cannot be opened (DISPLAY=" + display.name() +
+                          ": Authorization required, but no authorization protocol specified); "
+                          "the run goes on without a window\n");
+    EXPECT_EQ(testing::commissionRows(db), testing::expectedCommissionRows());
+}
 
 } // namespace
 } // namespace tavrel

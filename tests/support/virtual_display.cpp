@@ -19,14 +19,24 @@ constexpr std::chrono::milliseconds kPoll{150};
 } // namespace
 
 VirtualDisplay::VirtualDisplay() {
+    start({});
+}
+
+VirtualDisplay::VirtualDisplay(const std::string& authorityFile) {
+    start({QStringLiteral("-auth"), QString::fromStdString(authorityFile)});
+}
+
+void VirtualDisplay::start(const QStringList& extraArguments) {
     // -displayfd: Xvfb picks a free number and writes it once it accepts clients.
     // -noreset: otherwise the server resets whenever its last client leaves (each
     // look through xdotool) and drops whoever connects meanwhile, the program
     // among them.
     server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                      extraArguments);
     if (!server_.waitForStarted(kWaitMs)) {
         throw std::runtime_error("Xvfb did not start (scripts/install-deps installs it)");
     }

@@ -11,6 +11,9 @@ namespace tavrel::testing {
 class VirtualDisplay {
 public:
     VirtualDisplay(); // starts Xvfb on a free display number
+    // One that admits only clients with the cookie in this authority file
+    // (xauth's format), as a desktop's X server does.
+    explicit VirtualDisplay(const std::string& authorityFile);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -29,6 +32,7 @@ public:
     void click(const std::string& window, int x, int y);
 
 private:
+    void start(const QStringList& extraArguments);
     std::string xdotool(const QStringList& arguments);
     // Each fails the step with an exception that names what it saw when the
     // state has not come in time, however busy the machine.
