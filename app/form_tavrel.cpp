@@ -10,7 +10,6 @@
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
 #include "platform/inifile.h"
-#include "settings/settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -153,6 +152,8 @@ void TForm_Tavrel::connectButtons() {
 void TForm_Tavrel::createControls() {
     (void)winId(); // the native window, still hidden
     fields_.day.normalize();
+    // The boxes are as they are shown: a change from now on is the operator's.
+    leftAsStored_.watch(fields_, notLoaded_);
 }
 
 void TForm_Tavrel::showMainWindow() {
@@ -172,12 +173,14 @@ void TForm_Tavrel::ProcessMessages() {
 void TForm_Tavrel::Close() {
     // The window ends even when the save fails; the report names the reason,
     // for this is the last the user sees of it.
+    closeSaveFailed_ = true;
     runEventHandler(boxes_, [this] {
         try {
             FormClose();
         } catch (const WriteFailure& failure) {
             throw Exception(failure.withReason());
         }
+        closeSaveFailed_ = false;
     });
     requestEnd();
 }
@@ -222,7 +225,10 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Tavrel::FormCreate() {
-    settingsRejected_ = loadSettingsReporting(fields_, settingsPath_, boxes_);
+    const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);
+    notLoaded_ = load.notLoaded;
+    loweredKeys_ = load.lowered;
+    settingsRejected_ = !load.failures.empty();
     if (settingsRejected_) {
         outcome_.stage = RunStage::BadSettings;
     }
@@ -236,11 +242,11 @@ void TForm_Tavrel::FormShow() {
     if (settingsRejected_) {
         return;
     }
-    RunSettings settings = runSettingsFrom(fields_);
+    RunSettings settings = runSettingsFor(fields_, settingsPath_);
     settings.previousMonth = previousMonth_;
     run_.emplace(std::move(settings), *this, fields_.progress);
     outcome_ = run_->ProcessOrders();
-    reportRunFailure(outcome_, boxes_);
+    reportRunFailure(outcome_, boxes_, loweredKeys_);
     if (outcome_.stage == RunStage::Completed) {
         Close();
     }
@@ -258,8 +264,10 @@ void TForm_Tavrel::Button2Click() {
     runEventHandler(boxes_, [this] { SaveSettings(); });
 }
 
+// A key whose box took nothing from ERP.INI stays as the file holds it until
+// the operator changes its box.
 void TForm_Tavrel::SaveSettings() {
-    tavrel::saveSettings(fields_, settingsPath_);
+    tavrel::saveSettings(fields_, settingsPath_, leftAsStored_.unchanged());
 }
 
 } // namespace tavrel

@@ -7,11 +7,13 @@
 #include "app/message_boxes.h"
 #include "engine/commission_run.h"
 #include "fields/fields.h"
+#include "settings/settings.h"
 
 #include <QDialog>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -63,6 +65,8 @@ public:
     // failed save is reported in the error box and the end is requested all
     // the same: a window that cannot store its fields must still go away.
     void Close();
+    // Whether the last close could not save the settings.
+    bool closeSaveFailed() const { return closeSaveFailed_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,8 +98,14 @@ private:
     std::optional<CommissionRun> run_;
     RunOutcome outcome_;
     bool settingsRejected_ = false;
+    // The keys whose boxes took nothing from ERP.INI, kept there as the
+    // operator wrote them until the operator changes their box.
+    std::vector<std::string> notLoaded_;
+    KeysLeftAsStored leftAsStored_;
+    std::vector<std::string> loweredKeys_; // USUARIO, SENHA with capitals in ERP.INI
     bool previousMonth_ = false;
     bool endRequested_ = false;
+    bool closeSaveFailed_ = false;
 
     // The controls used after they are placed, by their role; their Qt
     // object names are the window's given names (Button1, Edit1, Label10, ...).

@@ -106,9 +106,11 @@ int runUnattended(std::chrono::steady_clock::time_point started, bool previousMo
     const tavrel::RunOutcome outcome = program.start();
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
-    const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile);
+    const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile,
+                                                   program.refusedSettings());
     tavrel::writeSummaryLine(tavrel::summaryLine(outcome, boxes.reported(), taken, scope));
-    return static_cast<int>(tavrel::exitStatusFor(outcome, boxes.reported()));
+    return static_cast<int>(
+        tavrel::exitStatusFor(outcome, boxes.reported(), program.closeSaveFailed()));
 }
 
 } // namespace
@@ -155,5 +157,6 @@ int main(int argc, char* argv[]) {
         stopWatch.start(200);
         QApplication::exec();
     }
-    return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported()));
+    return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported(),
+                                                  Form_Tavrel.closeSaveFailed()));
 }

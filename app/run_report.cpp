@@ -2,7 +2,9 @@
 
 #include "app/application_title.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace tavrel {
 
@@ -21,22 +23,55 @@ void CountingMessageBoxes::reportSilentFailure(const std::string& text) {
     shown_.reportSilentFailure(text);
 }
 
-void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes) {
+namespace {
+
+// The server's answers to a login it refuses: the account and password
+// (ER_ACCESS_DENIED_ERROR, ER_ACCESS_DENIED_NO_PASSWORD_ERROR) or the account's
+// right to the database (ER_DBACCESS_DENIED_ERROR).
+bool isRefusedLogin(const RunFailure& failure) {
+    constexpr unsigned int kRefusals[] = {1044, 1045, 1698};
+    return failure.kind == RunFailure::Kind::Database &&
+           std::find(std::begin(kRefusals), std::end(kRefusals), failure.databaseCode) !=
+               std::end(kRefusals);
+}
+
+// What a refused login adds when the login was not made with the capitals
+// that ERP.INI holds.
+std::string loweredKeysNote(const std::vector<std::string>& keys) {
+    std::string names;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        names += (i == 0 ? "" : " and ") + keys[i];
+    }
+    const bool one = keys.size() == 1;
+    return names + (one ? " was" : " were") + " used in lower case (" +
+           (one ? "its box holds" : "their boxes hold") +
+           " small letters only), where ERP.INI has capitals";
+}
+
+} // namespace
+
+void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes,
+                      const std::vector<std::string>& loweredKeys) {
     if (!run.failure) {
         return;
     }
     if (run.stage == RunStage::NoConnection ||
         run.failure->kind == RunFailure::Kind::StopRequested) {
-        boxes.reportSilentFailure(run.failure->message);
+        std::string text = run.failure->message;
+        if (run.stage == RunStage::NoConnection && isRefusedLogin(*run.failure) &&
+            !loweredKeys.empty()) {
+            text += "; " + loweredKeysNote(loweredKeys);
+        }
+        boxes.reportSilentFailure(text);
     } else if (run.failure->kind != RunFailure::Kind::Abort) {
         boxes.ShowError(run.failure->message);
     }
 }
 
-ExitStatus exitStatusFor(const RunOutcome& run, int reported) {
+ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFailed) {
     switch (run.stage) {
     case RunStage::NotStarted:
-        return ExitStatus::NotStarted;
+        return closeSaveFailed ? ExitStatus::CompletedWithFailures : ExitStatus::NotStarted;
     case RunStage::BadSettings:
         return ExitStatus::SettingsUnusable;
     case RunStage::NoConnection:

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -18,7 +19,8 @@ enum class ExitStatus : int {
     NotStarted = 3,            // no host
     NoConnection = 4,          // the connection could not be set up or opened
     Stopped = 5,               // a failure stopped the run (levels check, database, run lock)
-    CompletedWithFailures = 6, // every order walked, but something was reported
+    CompletedWithFailures = 6, // every order walked, but something was reported; or no host
+                               // and ERP.INI could not be written at the close
     SettingsUnusable = 7,      // a stored setting cannot be used, or ERP.INI cannot be read
     StoppedOnRequest = 8,      // a signal asked for a stop; ended between two orders
 };
@@ -44,12 +46,17 @@ private:
 // connection that failed quietly (a person sees the window stay open), the
 // abort not at all (the run has shown its message), any other failure in the
 // error box. A stop that was asked for goes where the quiet failures go: who
-// asked is not waiting for a box.
-void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes);
+// asked is not waiting for a box. loweredKeys: USUARIO and SENHA where
+// ERP.INI holds capitals, which a refused login names.
+void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes,
+                      const std::vector<std::string>& loweredKeys = {});
 
 // The status from how far the run got and how many boxes were shown on the way,
-// closing included.
-ExitStatus exitStatusFor(const RunOutcome& run, int reported);
+// closing included. A run not started for want of a host ends with the status
+// of a reported failure when the close could not save the settings: a
+// scheduler that takes the empty host for a pause must not take a settings
+// file it cannot write for one.
+ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFailed = false);
 
 // "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
 // scope says what the run was to walk (run_scope.h).

@@ -4,6 +4,7 @@
 #include "platform/exception.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace tavrel {
 namespace {
@@ -36,6 +37,17 @@ std::string periodText(const RunSettings& settings, const RunOutcome& outcome) {
     return "month " + monthText(date.month, date.year);
 }
 
+// The text ERP.INI holds for a key that its box refused, if it did.
+std::optional<std::string>
+refusedText(const std::vector<std::pair<std::string, std::string>>& refused, const char* key) {
+    for (const auto& [name, text] : refused) {
+        if (name == key) {
+            return "'" + text + "' (refused)";
+        }
+    }
+    return std::nullopt;
+}
+
 std::string movementTypeText(const RunSettings& settings) {
     try {
         const int type = settings.movementType.value();
@@ -48,9 +60,14 @@ std::string movementTypeText(const RunSettings& settings) {
 } // namespace
 
 std::string runScopeText(const RunSettings& settings, const RunOutcome& outcome,
-                         const std::string& settingsFile) {
-    return "period: " + periodText(settings, outcome) +
-           ", movement type: " + movementTypeText(settings) + ", settings: " + settingsFile;
+                         const std::string& settingsFile,
+                         const std::vector<std::pair<std::string, std::string>>& refused) {
+    // --previous-month walks its month whatever DATABASE holds.
+    const auto refusedDay =
+        settings.previousMonth ? std::nullopt : refusedText(refused, "DATABASE");
+    return "period: " + refusedDay.value_or(periodText(settings, outcome)) + ", movement type: " +
+           refusedText(refused, "TIPOMOVIMENTO").value_or(movementTypeText(settings)) +
+           ", settings: " + settingsFile;
 }
 
 } // namespace tavrel

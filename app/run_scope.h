@@ -7,13 +7,18 @@
 #include "engine/run_settings.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavrel {
 
 // "period: day 10/05/2019, movement type: 3, settings: /opt/erp/ERP.INI".
 // A month is named by the day the run selected its orders; before that, by
-// what was asked.
+// what was asked. A DATABASE or TIPOMOVIMENTO that its box refused (in
+// refused, by key, with the stored text) is named as ERP.INI holds it, not by
+// the value its box started with: "movement type: 'abc' (refused)".
 std::string runScopeText(const RunSettings& settings, const RunOutcome& outcome,
-                         const std::string& settingsFile);
+                         const std::string& settingsFile,
+                         const std::vector<std::pair<std::string, std::string>>& refused = {});
 
 } // namespace tavrel

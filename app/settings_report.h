@@ -1,19 +1,34 @@
-// Loading the settings as both starts do, the window's FormCreate and the start
-// where nobody can answer a box: a value that a box rejects is reported.
+// The settings as both starts use them, the window's and the one where nobody
+// can answer a box: loaded with a value that a box rejects reported, taken by
+// the run with a port that cannot be used named, and saved as a close saves.
 #pragma once
 
 #include "app/message_boxes.h"
+#include "engine/run_settings.h"
 #include "fields/fields.h"
+#include "settings/settings.h"
 
+#include <span>
 #include <string>
 
 namespace tavrel {
 
 // Loads the nine keys into the boxes; a file that cannot be read and the
 // stored values that boxes cannot hold go into the error box together, one
-// line each. Returns whether there was one: the boxes then hold starting
+// line each. When there was one (failures not empty), the boxes hold starting
 // values or defaults in place of the operator's settings, and the run does
 // not start.
-bool loadSettingsReporting(WindowFields& fields, const std::string& path, MessageBoxes& boxes);
+SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path,
+                                   MessageBoxes& boxes);
+
+// The settings a run takes from the boxes; a port box that gives the
+// connection no port fails where the run uses it with the key, the file and
+// what the key must hold.
+RunSettings runSettingsFor(const WindowFields& fields, const std::string& path);
+
+// The save a close makes: a failure gives its reason too, for it is the last
+// that the operator, or the scheduler's log, hears of the settings.
+void saveSettingsAtClose(const WindowFields& fields, const std::string& path,
+                         std::span<const std::string> leftAsStored);
 
 } // namespace tavrel

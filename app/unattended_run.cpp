@@ -5,7 +5,6 @@
 #include "app/run_report.h"
 #include "app/settings_report.h"
 #include "app/system_look.h"
-#include "settings/settings.h"
 
 #include <QCoreApplication>
 
@@ -21,8 +20,12 @@ UnattendedRun::~UnattendedRun() = default;
 RunOutcome UnattendedRun::start() {
     fields_.setNumberFormat(systemNumberFormat());
     bool rejected = false;
-    runEventHandler(boxes_,
-                    [&] { rejected = loadSettingsReporting(fields_, settingsPath_, boxes_); });
+    runEventHandler(boxes_, [&] {
+        const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);
+        rejected = !load.failures.empty();
+        refused_ = load.refused;
+        loweredKeys_ = load.lowered;
+    });
     // What the date box does when the window's control would be created.
     fields_.day.normalize();
     if (rejected) {
@@ -40,14 +43,19 @@ RunOutcome UnattendedRun::start() {
     }
     run_.emplace(settings, *this, fields_.progress);
     const RunOutcome outcome = run_->ProcessOrders();
-    reportRunFailure(outcome, boxes_);
-    // A failed save is reported, and the program ends all the same.
-    runEventHandler(boxes_, [&] { saveSettings(fields_, settingsPath_); });
+    reportRunFailure(outcome, boxes_, loweredKeys_);
+    // A failed save is reported, and the program ends all the same. Every key
+    // was loaded (a refused one starts no run and so reaches no save).
+    closeSaveFailed_ = true;
+    runEventHandler(boxes_, [&] {
+        saveSettingsAtClose(fields_, settingsPath_, {});
+        closeSaveFailed_ = false;
+    });
     return outcome;
 }
 
 RunSettings UnattendedRun::runSettings() const {
-    RunSettings settings = runSettingsFrom(fields_);
+    RunSettings settings = runSettingsFor(fields_, settingsPath_);
     settings.previousMonth = previousMonth_;
     return settings;
 }

@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tavrel {
 
@@ -30,6 +32,12 @@ public:
 
     // The settings as the run takes them (as far as they were loaded).
     RunSettings runSettings() const;
+    // The keys whose stored text a box refused, with that text.
+    const std::vector<std::pair<std::string, std::string>>& refusedSettings() const {
+        return refused_;
+    }
+    // Whether the save at the end failed.
+    bool closeSaveFailed() const { return closeSaveFailed_; }
 
     // The run's boxes go where the program's boxes go; the pump handles what
     // the application has waiting, as the window's does.
@@ -41,6 +49,9 @@ private:
     MessageBoxes& boxes_;
     const bool previousMonth_;
     WindowFields fields_;
+    std::vector<std::pair<std::string, std::string>> refused_;
+    std::vector<std::string> loweredKeys_; // USUARIO, SENHA with capitals in ERP.INI
+    bool closeSaveFailed_ = false;
     std::optional<CommissionRun> run_; // its connection stays open until the program ends
 };
 

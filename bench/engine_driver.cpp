@@ -27,7 +27,7 @@ public:
 int main() {
     tavrel::WindowFields fields;
     const std::string path = tavrel::settingsFilePath();
-    const std::vector<std::string> failures = tavrel::loadSettings(fields, path);
+    const std::vector<std::string> failures = tavrel::loadSettings(fields, path).failures;
     for (const std::string& failure : failures) {
         std::fprintf(stderr, "settings: %s\n", failure.c_str());
     }

@@ -100,8 +100,8 @@ bool CommissionRun::connect() {
         con_->connect();
         return true;
     } catch (const DatabaseError& failure) {
-        outcome_.failure =
-            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
+        outcome_.failure = RunFailure{RunFailure::Kind::Database,
+                                      wait_.describe(failure, con_->readTimeout()), failure.code()};
     } catch (const std::exception&) {
         outcome_.failure = currentFailure();
     } catch (...) {

@@ -12,7 +12,7 @@ RunFailure currentFailure() {
     } catch (const Abort& abort) {
         return {RunFailure::Kind::Abort, abort.message()};
     } catch (const DatabaseError& failure) {
-        return {RunFailure::Kind::Database, failure.message()};
+        return {RunFailure::Kind::Database, failure.message(), failure.code()};
     } catch (const Exception& failure) {
         return {RunFailure::Kind::Other, failure.message()};
     } catch (const std::exception& failure) {

@@ -33,6 +33,9 @@ struct RunFailure {
     };
     Kind kind = Kind::Other;
     std::string message; // the failure's words; for a failed connection, the client library's
+    // For a Database failure, the server's or the client library's error
+    // number (a refused login, say); 0 otherwise.
+    unsigned int databaseCode = 0;
 };
 
 struct RunOutcome {

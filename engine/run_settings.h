@@ -22,6 +22,8 @@ public:
 
     // Fails with the box's message when the box held no whole number.
     int value() const;
+    // Whether value() gives a number rather than failing.
+    bool holdsNumber() const { return !failure_; }
 
 private:
     int value_ = 0;

@@ -87,9 +87,12 @@ void DateBox::leaveEdit() {
         return;
     }
     if (const DateTime day = date(); day != 0) {
-        text_ = formatDayText(day);
-        accepted_ = text_;
-        onChanged.notify();
+        std::string shown = formatDayText(day);
+        accepted_ = shown;
+        if (shown != text_) { // a box left as it was has not changed
+            text_ = std::move(shown);
+            onChanged.notify();
+        }
         return;
     }
     const std::string refused = text_;

@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/textconv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +60,16 @@ bool isDecimalNumber(std::string_view text, std::string_view decimal) {
     return i == text.size();
 }
 
+// The box's first steps on a text: the blanks at both ends go, and what is
+// left without a digit but read as 0 is nothing and a minus sign alone.
+std::string_view withoutOuterBlanks(std::string_view text) {
+    return trim(text);
+}
+
+bool readsAsZeroWithoutDigits(std::string_view text) {
+    return text.empty() || text == "-";
+}
+
 bool fitsWholeNumber(double value) {
     return value >= -2147483648.0 && value <= 2147483647.0;
 }
@@ -80,7 +91,7 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 std::optional<double> parseNumericText(std::string_view text, const NumberFormat& format,
                                        std::string* cleaned) {
-    text = trim(text);
+    text = withoutOuterBlanks(text);
     const std::string& decimal = format.decimalSeparator;
     const std::string& thousand = format.thousandSeparator;
     std::string work = thousand != decimal ? replaceAll(text, thousand, "") : std::string(text);
@@ -105,7 +116,7 @@ std::optional<double> parseNumericText(std::string_view text, const NumberFormat
     if (cleaned != nullptr) {
         *cleaned = clean;
     }
-    if (clean.empty() || clean == "-") {
+    if (readsAsZeroWithoutDigits(clean)) {
         return 0.0;
     }
     if (!isDecimalNumber(clean, decimal)) {
@@ -122,6 +133,21 @@ std::optional<double> parseNumericText(std::string_view text, const NumberFormat
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<int> wholeNumberAsItStands(std::string_view text) {
+    text = withoutOuterBlanks(text);
+    if (readsAsZeroWithoutDigits(text)) {
+        return 0;
+    }
+    std::string_view digits = text;
+    if (digits[0] == '+' || digits[0] == '-') {
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        return std::nullopt;
+    }
+    return parseInteger(text);
 }
 
 NumericBox::NumericBox(int startValue, NumberFormat format) : format_(std::move(format)) {
@@ -157,8 +183,15 @@ void NumericBox::leaveEdit() {
     }
 }
 
+// Told only when the text changes: a box that is left as it was has not been
+// changed, and whoever listens (the settings, to know what the operator
+// corrected) must not hear otherwise.
 void NumericBox::showValue() {
-    text_ = value_ == 0.0 ? std::string() : wholeNumberText(value_);
+    std::string shown = value_ == 0.0 ? std::string() : wholeNumberText(value_);
+    if (shown == text_) {
+        return;
+    }
+    text_ = std::move(shown);
     onChanged.notify();
 }
 

@@ -64,4 +64,12 @@ private:
 std::optional<double> parseNumericText(std::string_view text, const NumberFormat& format,
                                        std::string* cleaned = nullptr);
 
+// The whole number that a numeric box takes from a text as it stands, by the
+// box's own first steps (the blanks at both ends removed; nothing, and "-"
+// alone, read as 0), then an optional sign and decimal digits within the
+// 32-bit range. nullopt for any other text, among them those that the box
+// would read as another number (a decimal point or comma, a group separator,
+// an exponent) and those it would not read at all.
+std::optional<int> wholeNumberAsItStands(std::string_view text);
+
 } // namespace tavrel

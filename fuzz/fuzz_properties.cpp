@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <span>
 #include <sstream>
@@ -219,6 +220,9 @@ void checkNumericText(const std::uint8_t* data, std::size_t size) {
     }
     const NumberFormat format = data[0] % 2 == 0 ? NumberFormat{".", ","} : NumberFormat{",", "."};
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // What the settings file's numeric keys are held to: a whole number that
+    // the box itself reads the same.
+    const std::optional<int> asItStands = wholeNumberAsItStands(text);
     NumericBox box(5, format);
     try {
         box.setText(text);
@@ -228,8 +232,11 @@ void checkNumericText(const std::uint8_t* data, std::size_t size) {
                   message.ends_with("' is not a valid floating point value"),
               "an unexpected failure text");
         check(box.text() == "5" && box.value() == 5, "a rejected text changed the box");
+        check(!asItStands, "a whole number as it stands was refused by the box");
         return;
     }
+    check(!asItStands || box.asInteger() == *asItStands,
+          "the box reads another number than the whole number as it stands");
     const std::string shown = box.text();
     check(shown != "0", "0 has the empty text");
     for (std::size_t i = 0; i < shown.size(); ++i) {

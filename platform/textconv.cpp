@@ -101,11 +101,13 @@ std::optional<int> parseInteger(std::string_view text) {
                 return std::nullopt;
             }
             value = value * 16 + static_cast<unsigned>(digit);
-            if (value > 0xFFFFFFFFull) {
+            // A number past the signed range is no whole number, never the
+            // negative one its two's complement would give.
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
                 return std::nullopt;
             }
         }
-        return static_cast<int>(static_cast<std::uint32_t>(value));
+        return static_cast<int>(value);
     }
 
     bool negative = false;

@@ -10,10 +10,9 @@
 namespace tavrel {
 
 // A whole number written as optional leading blanks, then either an optional
-// sign and decimal digits within the signed 32-bit range, or a hexadecimal
-// number after "$" or "0x" (either case; up to 32 bits, read as their
-// two's-complement value). Anything else, trailing characters included, is no
-// whole number.
+// sign and decimal digits, or a hexadecimal number after "$" or "0x" (either
+// case), within the signed 32-bit range either way. Anything else, trailing
+// characters and a number past the range included, is no whole number.
 std::optional<int> parseInteger(std::string_view text);
 
 // parseInteger, failing with "'%s' is not a valid integer value".

@@ -16,8 +16,8 @@ namespace {
 // text that is not is refused, never read as some other value.
 enum class Holds {
     AnyText,          // a text box
-    Port,             // 1..65535; empty keeps its meaning (no port: the connection fails quietly)
-    WholeNumber,      // decimal digits in the 32-bit range, an optional sign; empty for 0
+    Port,             // 0..65535, 0 for the client library's default; empty: no port at all
+    WholeNumber,      // as the numeric box takes a whole number as it stands
     WholeNumberOrHex, // as WholeNumber, or hexadecimal after "$" or "0x"
     Day,              // a real day as the date box reads it (dd/mm/yyyy), or the empty box
 };
@@ -63,21 +63,32 @@ template <typename... Kinds> struct Overloaded : Kinds... { using Kinds::operato
 // Spelled out for compilers without deduction for aggregates (clang 14).
 template <typename... Kinds> Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+constexpr int kHighestPort = 65535;
+
+// The port a text names, 0 included (the client library's default), or nullopt.
+std::optional<int> portNumber(std::string_view text) {
+    const auto port = parseInteger(text);
+    if (port && *port >= 0 && *port <= kHighestPort) {
+        return port;
+    }
+    return std::nullopt;
 }
 
-// An optional sign and decimal digits within the 32-bit range; no separator,
-// point, comma or exponent, which a numeric box would read as another number.
-std::optional<int> decimalWholeNumber(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
-        digits.remove_prefix(1);
+// The hexadecimal whole number that an integer read takes after "$" or "0x";
+// nullopt for any other text and for a number past the signed 32-bit range.
+std::optional<int> hexadecimalWholeNumber(std::string_view text) {
+    text = trim(text);
+    const bool marked = text.starts_with('$') || text.starts_with("0x") || text.starts_with("0X");
+    return marked ? parseInteger(text) : std::nullopt;
+}
+
+// The whole number a numeric key's stored text gives its box, or nullopt when
+// the box cannot hold the text as it stands.
+std::optional<int> wholeNumberIn(Holds holds, std::string_view text) {
+    if (const auto number = wholeNumberAsItStands(text)) {
+        return number;
     }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
-        return std::nullopt;
-    }
-    return parseInteger(text);
+    return holds == Holds::WholeNumberOrHex ? hexadecimalWholeNumber(text) : std::nullopt;
 }
 
 // The empty date box as it is written ("  /  /    ") and read back ("/  /").
@@ -86,27 +97,22 @@ bool isEmptyDay(std::string_view text) {
 }
 
 constexpr const char* kWholeNumberExpected = "a whole number from -2147483648 to 2147483647";
+constexpr const char* kPortExpected =
+    "a port number from 1 to 65535, or 0 for the client library's default";
 
 // What the key's box needs instead of the text, or nullopt when it holds it.
 std::optional<std::string> refusal(Holds holds, std::string_view text) {
     switch (holds) {
     case Holds::AnyText:
         return std::nullopt;
-    case Holds::Port: {
-        const auto port = parseInteger(text);
-        if (text.empty() || (port && *port >= 1 && *port <= 65535)) {
+    case Holds::Port:
+        if (text.empty() || portNumber(text)) {
             return std::nullopt;
         }
-        return "a port number from 1 to 65535";
-    }
+        return kPortExpected;
     case Holds::WholeNumber:
-        if (text.empty() || decimalWholeNumber(text)) {
-            return std::nullopt;
-        }
-        return kWholeNumberExpected;
     case Holds::WholeNumberOrHex:
-        if (text.empty() || decimalWholeNumber(text) ||
-            (text.find_first_of("$xX") != std::string_view::npos && parseInteger(text))) {
+        if (wholeNumberIn(holds, text)) {
             return std::nullopt;
         }
         return kWholeNumberExpected;
@@ -124,13 +130,54 @@ std::string refusalMessage(const char* key, std::string_view text, const std::st
 }
 
 // The file's text; one that cannot be read is reported and read as no file.
-IniText loadText(const std::string& path, std::vector<std::string>& failures) {
+IniText loadText(const std::string& path, SettingsLoad& load) {
     try {
         return IniFile(path).load();
     } catch (const Exception& failure) {
-        failures.push_back(failure.message());
+        load.failures.push_back(failure.message());
+        for (const Key& key : kKeys) {
+            load.notLoaded.emplace_back(key.name);
+        }
         return IniText();
     }
+}
+
+// A text key's stored text goes into its box unless the box refused it; a
+// text box takes even a refused text, to show it for correcting. Returns
+// whether the box holds the text otherwise than given: only the lower-case
+// boxes change a text.
+bool fillTextKey(WindowFields& fields, const TextKey& key, const std::string& text, bool refused) {
+    return std::visit(Overloaded{
+                          [&](TextBox WindowFields::*box) {
+                              (fields.*box).setText(text);
+                              return (fields.*box).text() != text;
+                          },
+                          [&](NumericBox WindowFields::*box) {
+                              if (!refused) {
+                                  (fields.*box).setAsInteger(*wholeNumberIn(key.holds, text));
+                              }
+                              return false;
+                          },
+                          [&](DateBox WindowFields::*box) {
+                              if (!refused) {
+                                  (fields.*box).setText(text);
+                              }
+                              return false;
+                          },
+                      },
+                      key.box);
+}
+
+ChangeNotifier& notifierOf(WindowFields& fields, const Key& key) {
+    return std::visit(
+        Overloaded{
+            [&](const TextKey& k) -> ChangeNotifier& {
+                return std::visit(
+                    [&](auto box) -> ChangeNotifier& { return (fields.*box).onChanged; }, k.box);
+            },
+            [&](const WholeNumberKey& k) -> ChangeNotifier& { return (fields.*k.box).onChanged; },
+        },
+        key.kind);
 }
 
 } // namespace
@@ -139,59 +186,78 @@ std::string settingsFilePath() {
     return programDirectory() + "ERP.INI";
 }
 
-std::vector<std::string> loadSettings(WindowFields& fields, const std::string& path) {
-    std::vector<std::string> failures;
-    const IniText ini = loadText(path, failures);
+SettingsLoad loadSettings(WindowFields& fields, const std::string& path) {
+    SettingsLoad load;
+    const IniText ini = loadText(path, load);
     for (TextBox WindowFields::*box : kTextBoxes) {
         (fields.*box).holdOnly(ini.encoding());
     }
     for (const Key& key : kKeys) {
+        const auto [defaultValue, holds] =
+            std::visit(Overloaded{
+                           [](const TextKey& k) { return std::pair(k.defaultValue, k.holds); },
+                           [](const WholeNumberKey& k) {
+                               return std::pair(k.defaultValue, Holds::WholeNumberOrHex);
+                           },
+                       },
+                       key.kind);
+        const std::optional<std::string> stored = ini.read(kSettingsSection, key.name);
+        const std::string text = stored.value_or(defaultValue);
+        const auto expected = refusal(holds, text);
+        if (expected) {
+            load.failures.push_back(refusalMessage(key.name, text, *expected));
+            load.refused.emplace_back(key.name, text);
+            load.notLoaded.emplace_back(key.name);
+        }
         std::visit(Overloaded{
                        [&](const TextKey& k) {
-                           const std::string text =
-                               ini.read(kSettingsSection, key.name).value_or(k.defaultValue);
-                           const auto expected = refusal(k.holds, text);
-                           if (expected) {
-                               failures.push_back(refusalMessage(key.name, text, *expected));
+                           // Capitals of the file's, not of a default, are worth a word.
+                           if (fillTextKey(fields, k, text, expected.has_value()) && stored) {
+                               load.lowered.emplace_back(key.name);
                            }
-                           std::visit(
-                               Overloaded{
-                                   // A text box can show the refused text to be corrected.
-                                   [&](TextBox WindowFields::*box) { (fields.*box).setText(text); },
-                                   [&](NumericBox WindowFields::*box) {
-                                       if (!expected) {
-                                           (fields.*box)
-                                               .setAsInteger(text.empty() ? 0
-                                                                          : *parseInteger(text));
-                                       }
-                                   },
-                                   [&](DateBox WindowFields::*box) {
-                                       if (!expected) {
-                                           (fields.*box).setText(text);
-                                       }
-                                   },
-                               },
-                               k.box);
                        },
                        [&](const WholeNumberKey& k) {
-                           const std::string text =
-                               ini.read(kSettingsSection, key.name).value_or(k.defaultValue);
-                           if (const auto expected = refusal(Holds::WholeNumberOrHex, text)) {
-                               failures.push_back(refusalMessage(key.name, text, *expected));
-                               return;
+                           if (!expected) {
+                               (fields.*k.box).setAsInteger(*wholeNumberIn(holds, text));
                            }
-                           (fields.*k.box).setAsInteger(text.empty() ? 0 : *parseInteger(text));
                        },
                    },
                    key.kind);
     }
-    return failures;
+    return load;
 }
 
-void saveSettings(const WindowFields& fields, const std::string& path) {
+void KeysLeftAsStored::watch(WindowFields& fields, const std::vector<std::string>& keys) {
+    for (const Key& key : kKeys) {
+        if (std::find(keys.begin(), keys.end(), key.name) == keys.end()) {
+            continue;
+        }
+        auto watched = std::make_unique<Watched>();
+        watched->key = key.name;
+        Watched* const told = watched.get();
+        watched->subscription = notifierOf(fields, key).subscribe([told] { told->changed = true; });
+        watched_.push_back(std::move(watched));
+    }
+}
+
+std::vector<std::string> KeysLeftAsStored::unchanged() const {
+    std::vector<std::string> keys;
+    for (const auto& watched : watched_) {
+        if (!watched->changed) {
+            keys.push_back(watched->key);
+        }
+    }
+    return keys;
+}
+
+void saveSettings(const WindowFields& fields, const std::string& path,
+                  std::span<const std::string> leftAsStored) {
     std::vector<IniFile::Entry> entries;
     entries.reserve(std::size(kKeys));
     for (const Key& key : kKeys) {
+        if (std::find(leftAsStored.begin(), leftAsStored.end(), key.name) != leftAsStored.end()) {
+            continue;
+        }
         std::string value = std::visit(
             Overloaded{
                 [&](const TextKey& k) {
@@ -207,6 +273,13 @@ void saveSettings(const WindowFields& fields, const std::string& path) {
         entries.push_back({key.name, std::move(value), isDay});
     }
     IniFile(path).write(kSettingsSection, entries);
+}
+
+std::string unusablePortMessage(std::string_view text, const std::string& path) {
+    const std::string what =
+        text.empty() ? "PORTA is empty" : "PORTA is '" + std::string(text) + "'";
+    return what + " in section [" + kSettingsSection + "] of " + path + ": the connection needs " +
+           kPortExpected;
 }
 
 } // namespace tavrel

@@ -4,6 +4,7 @@
 #include "app/failure_report.h"
 #include "app/message_boxes.h"
 #include "app/popup_place.h"
+#include "app/run_report.h"
 #include "app/run_scope.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
@@ -18,6 +19,9 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tavrel {
 namespace {
@@ -161,6 +165,8 @@ struct ScopeCase {
     int movementType;
     const char* period;
     const char* movement;
+    // Keys whose stored text a box refused, with that text.
+    std::vector<std::pair<std::string, std::string>> refused = {};
 };
 
 // The month named is the one the run selected its orders in, and the month
@@ -180,7 +186,7 @@ TEST_P(RunScopeTest, NamesThePeriodTheMovementTypeAndTheFile) {
         outcome.selectedOn =
             *encodeDate(c.selectedOn->year, c.selectedOn->month, c.selectedOn->day);
     }
-    EXPECT_EQ(runScopeText(settings, outcome, "/opt/erp da loja/ERP.INI"),
+    EXPECT_EQ(runScopeText(settings, outcome, "/opt/erp da loja/ERP.INI", c.refused),
               std::string("period: ") + c.period + ", movement type: " + c.movement +
                   ", settings: /opt/erp da loja/ERP.INI");
 }
@@ -198,7 +204,85 @@ INSTANTIATE_TEST_SUITE_P(
                       ScopeCase{"month_not_reached", std::nullopt, false, std::nullopt, 0,
                                 "the server's current month", "any"},
                       ScopeCase{"month_before_not_reached", std::nullopt, true, std::nullopt, 0,
-                                "the month before the server's current one", "any"}),
+                                "the month before the server's current one", "any"},
+                      // A refused value is named as ERP.INI holds it, never by the
+                      // value its box started with (movement type 1, no day).
+                      ScopeCase{"refused_movement_type",
+                                std::nullopt,
+                                false,
+                                std::nullopt,
+                                1,
+                                "the server's current month",
+                                "'abc' (refused)",
+                                {{"TIPOMOVIMENTO", "abc"}}},
+                      ScopeCase{"refused_day",
+                                std::nullopt,
+                                false,
+                                std::nullopt,
+                                1,
+                                "'31/02/2026' (refused)",
+                                "1",
+                                {{"DATABASE", "31/02/2026"}}},
+                      ScopeCase{"refused_day_and_movement_type",
+                                std::nullopt,
+                                false,
+                                std::nullopt,
+                                1,
+                                "'2026-10-17' (refused)",
+                                "'0xFFFFFFFF' (refused)",
+                                {{"DATABASE", "2026-10-17"}, {"TIPOMOVIMENTO", "0xFFFFFFFF"}}},
+                      ScopeCase{"refused_day_beside_the_month_before",
+                                std::nullopt,
+                                true,
+                                std::nullopt,
+                                0,
+                                "the month before the server's current one",
+                                "any",
+                                {{"DATABASE", "31/02/2026"}}},
+                      ScopeCase{"refused_company_is_not_in_the_scope",
+                                std::nullopt,
+                                false,
+                                std::nullopt,
+                                0,
+                                "the server's current month",
+                                "any",
+                                {{"EMPRESA", "1.6"}}}),
+    testing::caseName);
+
+// The exit status by how far the run got, and whether the close could save
+// the settings: a failed save turns only the not-started run's 3, which a
+// scheduler may take for a pause, into a failure's status.
+struct StatusCase {
+    const char* name;
+    RunStage stage;
+    int reported;
+    bool closeSaveFailed;
+    ExitStatus status;
+};
+
+class ExitStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatusTest, TellsHowTheRunAndItsCloseEnded) {
+    const StatusCase& c = GetParam();
+    RunOutcome outcome;
+    outcome.stage = c.stage;
+    EXPECT_EQ(exitStatusFor(outcome, c.reported, c.closeSaveFailed), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Summary, ExitStatusTest,
+    ::testing::Values(StatusCase{"no_host", RunStage::NotStarted, 0, false, ExitStatus::NotStarted},
+                      StatusCase{"no_host_close_unsaved", RunStage::NotStarted, 1, true,
+                                 ExitStatus::CompletedWithFailures},
+                      StatusCase{"no_host_a_box_answered_then_saved", RunStage::NotStarted, 1,
+                                 false, ExitStatus::NotStarted},
+                      StatusCase{"complete", RunStage::Completed, 0, false, ExitStatus::Complete},
+                      StatusCase{"complete_close_unsaved", RunStage::Completed, 1, true,
+                                 ExitStatus::CompletedWithFailures},
+                      StatusCase{"refused_setting_close_unsaved", RunStage::BadSettings, 2, true,
+                                 ExitStatus::SettingsUnusable},
+                      StatusCase{"no_connection_close_unsaved", RunStage::NoConnection, 2, true,
+                                 ExitStatus::NoConnection}),
     testing::caseName);
 
 TEST(RunScope, AMovementTypeBeyondTheRangeIsNotInvented) {

@@ -108,6 +108,70 @@ TEST(NumericBox, SetAsIntegerSetsTheText) {
     EXPECT_EQ(box.text(), "-3");
 }
 
+// The numeric box's own reading of a whole number as it stands, which the
+// settings file's numeric keys are held to: the box's blanks and "-" alone,
+// nothing that it would round or read as another number.
+struct AsItStandsCase {
+    const char* text;
+    std::optional<int> value;
+};
+
+void PrintTo(const AsItStandsCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
+
+class WholeNumberAsItStandsTest : public ::testing::TestWithParam<AsItStandsCase> {};
+
+TEST_P(WholeNumberAsItStandsTest, IsWhatTheBoxTakesUnchanged) {
+    const AsItStandsCase& c = GetParam();
+    EXPECT_EQ(wholeNumberAsItStands(c.text), c.value);
+    if (c.value) { // the box itself reads the same
+        NumericBox box(77);
+        box.setText(c.text);
+        EXPECT_EQ(box.asInteger(), *c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeNumberAsItStandsTest,
+    ::testing::Values(AsItStandsCase{"8", 8}, AsItStandsCase{" 8 ", 8}, AsItStandsCase{"+8", 8},
+                      AsItStandsCase{"-8", -8}, AsItStandsCase{"008", 8}, AsItStandsCase{"", 0},
+                      AsItStandsCase{"   ", 0}, AsItStandsCase{"-", 0}, AsItStandsCase{" - ", 0},
+                      AsItStandsCase{"2147483647", 2147483647},
+                      AsItStandsCase{"-2147483648", -2147483647 - 1},
+                      AsItStandsCase{"2147483648", std::nullopt},
+                      AsItStandsCase{"-2147483649", std::nullopt},
+                      AsItStandsCase{"+", std::nullopt}, AsItStandsCase{"1.6", std::nullopt},
+                      AsItStandsCase{"1,000", std::nullopt}, AsItStandsCase{"1e3", std::nullopt},
+                      AsItStandsCase{"1 2", std::nullopt}, AsItStandsCase{"\t8", std::nullopt},
+                      AsItStandsCase{"0x10", std::nullopt}, AsItStandsCase{"$10", std::nullopt},
+                      AsItStandsCase{"abc", std::nullopt}));
+
+// A box that is left as it was has not changed, and says nothing: what listens
+// (the settings, for what the operator corrected) hears only real changes.
+TEST(Boxes, ABoxLeftAsItWasTellsNothing) {
+    WindowFields fields;
+    fields.day.setText("15/03/2024");
+    fields.day.normalize();
+    int changes = 0;
+    const auto numeric = fields.empresa.onChanged.subscribe([&] { ++changes; });
+    const auto day = fields.day.onChanged.subscribe([&] { ++changes; });
+    const auto text = fields.host.onChanged.subscribe([&] { ++changes; });
+    fields.empresa.leaveEdit();
+    fields.day.leaveEdit();
+    fields.host.leaveEdit();
+    fields.empresa.setText("1");
+    EXPECT_EQ(changes, 0);
+    fields.empresa.setEditText("01"); // typed
+    EXPECT_EQ(changes, 1);
+    fields.empresa.leaveEdit(); // the typed text becomes "1"
+    EXPECT_EQ(changes, 2);
+    fields.day.setText("1/4/2024");
+    fields.day.leaveEdit(); // written in the mask's form
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(fields.day.text(), "01/04/2024");
+}
+
 struct DateCase {
     const char* text;
     const char* normalized;

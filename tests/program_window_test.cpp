@@ -7,9 +7,13 @@
 #include "support/virtual_display.h"
 #include "support/window_harness.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -106,6 +110,138 @@ TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ProgramWindowTest, ::testing::ValuesIn(kCases),
                          testing::caseName);
+
+// A stored value that its box cannot hold is refused (status 7, no run), and
+// then written by nobody but the operator: a close, "Salvar" or a stop
+// request leaves its line as the operator wrote it (with every other key as
+// it was read, the file byte for byte as it was), and a value the operator
+// corrects in its box is written as corrected.
+enum class Ending { Cancelar, Salvar, StopRequest };
+
+std::string nameOf(Ending ending) {
+    switch (ending) {
+    case Ending::Cancelar:
+        return "Cancelar";
+    case Ending::Salvar:
+        return "Salvar";
+    case Ending::StopRequest:
+        return "stop_request";
+    }
+    return "";
+}
+
+struct RefusedKeyCase {
+    const char* name;
+    const char* key;
+    const char* stored; // the key's line in ERP.INI, as the operator wrote it
+    // The operator's correction: typed into the box at (x, y) of the client
+    // area, and the key's line that a save writes then. None: kept.
+    const char* typed = nullptr;
+    int x = 0;
+    int y = 0;
+    const char* written = nullptr;
+};
+
+void PrintTo(const std::tuple<RefusedKeyCase, Ending>& c, std::ostream* os) {
+    *os << std::get<0>(c).name << "_" << nameOf(std::get<1>(c));
+}
+
+// The boxes' middles in the client area, and "Salvar".
+constexpr int kBoxX = 148;
+constexpr int kEmpresaY = 42;
+constexpr int kPortaY = 138;
+constexpr int kDayY = 210;
+constexpr int kTipoMovimentoY = 234;
+constexpr int kSalvarX = 118 + 37;
+constexpr int kSalvarY = 256 + 12;
+
+const RefusedKeyCase kRefusedKeys[] = {
+    {"company_decimal", "EMPRESA", "EMPRESA=1.6"},
+    {"type_words_quoted", "TIPOMOVIMENTO", "TIPOMOVIMENTO = 'abc'"},
+    {"type_hexadecimal_past_the_range", "TIPOMOVIMENTO", "TIPOMOVIMENTO=0xFFFFFFFF"},
+    {"day_31_february", "DATABASE", "DATABASE=31/02/2026"},
+    {"port_words", "PORTA", "PORTA=abc"},
+    {"company_corrected", "EMPRESA", "EMPRESA=1.6", "16", kBoxX, kEmpresaY, "EMPRESA=16"},
+    {"type_corrected", "TIPOMOVIMENTO", "TIPOMOVIMENTO=abc", "4", kBoxX, kTipoMovimentoY,
+     "TIPOMOVIMENTO=4"},
+    {"day_corrected", "DATABASE", "DATABASE=31/02/2026", "28022026", kBoxX, kDayY,
+     "DATABASE=28/02/2026"},
+    {"port_corrected", "PORTA", "PORTA=abc", "3307", kBoxX, kPortaY, "PORTA=3307"},
+};
+
+class RefusedKeyTest : public ::testing::TestWithParam<std::tuple<RefusedKeyCase, Ending>> {};
+
+ino_t inodeOf(const std::string& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 ? file.st_ino : 0;
+}
+
+TEST_P(RefusedKeyTest, IsWrittenByTheOperatorOnly) {
+    const auto& [c, ending] = GetParam();
+    VirtualDisplay display;
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = testing::settingsFor(db);
+    setKey(settings, "DATABASE", "  /  /    "); // as a save writes the empty day
+    const auto withLine = [&](const std::string& line) {
+        std::string text;
+        for (const auto& [key, value] : settings) {
+            text += (key == c.key ? line : key + "=" + value) + "\n";
+        }
+        return "[ERP]\nNOME=loja\n[TAVREL]\n" + text + "[FISCAL]\nSERIE=1\n";
+    };
+    const std::string before = withLine(c.stored);
+    const std::string after = c.written != nullptr ? withLine(c.written) : before;
+    InstalledProgram program(before);
+    program.useDisplay(display.name());
+    const std::string path = program.settingsPath();
+
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForStarted(kHangMs));
+    const std::string refusal = display.waitForWindow("^Tavrel $");
+    ASSERT_FALSE(refusal.empty()) << "no box; " << program.output();
+    display.pressReturn(refusal);
+    const std::string window = display.waitForWindow("^Tavrel MMN$");
+    ASSERT_FALSE(window.empty()) << program.output();
+    if (c.typed != nullptr) {
+        display.typeInto(window, c.x, c.y, c.typed);
+    }
+    EXPECT_EQ(testing::readFile(path), before) << "saved before the operator asked";
+
+    switch (ending) {
+    case Ending::Salvar: {
+        const ino_t was = inodeOf(path);
+        display.click(window, kSalvarX, kSalvarY);
+        for (int tries = 0; tries < 200 && inodeOf(path) == was; ++tries) {
+            QThread::msleep(50);
+        }
+        ASSERT_NE(inodeOf(path), was) << "\"Salvar\" wrote nothing; " << program.output();
+        EXPECT_EQ(testing::readFile(path), after) << "after \"Salvar\"";
+        display.click(window, kCancelarX, kCancelarY);
+        break;
+    }
+    case Ending::Cancelar:
+        display.click(window, kCancelarX, kCancelarY);
+        break;
+    case Ending::StopRequest:
+        program.process().terminate(); // SIGTERM
+        break;
+    }
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs)) << program.output();
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 7) << program.output();
+    EXPECT_EQ(testing::readFile(path), after);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, RefusedKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(kRefusedKeys),
+                                            ::testing::Values(Ending::Cancelar, Ending::Salvar,
+                                                              Ending::StopRequest)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    nameOf(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace tavrel

@@ -6,7 +6,8 @@
 #   calendar         the calendar opened from the date box lies wholly on the
 #                    screen wherever the window sits
 #   protected_close  with ERP.INI write-protected, "Cancelar", Alt+F4 and the
-#                    close box each report the failure and end the program; a
+#                    close box each report the failure and end the program
+#                    with status 6 though no run started (no host); a
 #                    window manager (openbox) runs for Alt+F4 and the close box
 #                    (the close at the end of a complete run, status 6, is in
 #                    program_window_test, which has a database)
@@ -234,8 +235,9 @@ protected_close() {
     xdotool key Return
     local status
     wait_for_end
-    # No host, so no run: the status says that (3) whatever the close met.
-    [ "$status" = 3 ] || fail "$how: status $status, not 3 (not started)"
+    # No host, so no run; but the settings could not be saved, which a
+    # not-started run's 3 (a pause, to a scheduler) would hide: 6.
+    [ "$status" = 6 ] || fail "$how: status $status, not 6 (the close could not save)"
     cmp -s "$dir/ERP.INI" "$work/before.ini" || fail "$how: ERP.INI changed"
     ! xdotool search --onlyvisible --name '^Tavrel MMN$' >/dev/null 2>&1 ||
       fail "$how: the window is still there"

@@ -7,6 +7,8 @@
 #include "support/small_network.h"
 #include "support/window_harness.h"
 
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -74,7 +76,8 @@ Finished runToItsEnd(InstalledProgram& program) {
 
 constexpr const char* kWholeNumber = "a whole number from -2147483648 to 2147483647";
 constexpr const char* kDay = "a day as dd/mm/yyyy, or nothing for the current month";
-constexpr const char* kPort = "a port number from 1 to 65535";
+constexpr const char* kPort =
+    "a port number from 1 to 65535, or 0 for the client library's default";
 
 // One key's stored text: taken as the number, day or port it says, or refused.
 struct KeyCase {
@@ -106,7 +109,9 @@ const KeyCase kKeyCases[] = {
     {"company_exponent", "EMPRESA", "1e3", kWholeNumber},
     {"company_words", "EMPRESA", "doze", kWholeNumber},
     {"company_hexadecimal", "EMPRESA", "0x10", kWholeNumber},
-    {"company_sign_alone", "EMPRESA", "-", kWholeNumber},
+    // As the numeric box reads its text: "-" alone is 0, blanks at the ends go.
+    {"company_sign_alone", "EMPRESA", "-", nullptr, "", 0, 7},
+    {"company_blanks_in_quotes", "EMPRESA", "' 7 '", nullptr, "7", 0, 7},
     // USUARIO_COMISSAO: the user code on the rows.
     {"user_code_highest", "USUARIO_COMISSAO", "2147483647", nullptr, "2147483647"},
     {"user_code_beyond_32_bits", "USUARIO_COMISSAO", "2147483648", kWholeNumber},
@@ -117,6 +122,14 @@ const KeyCase kKeyCases[] = {
     {"type_2_has_no_orders", "TIPOMOVIMENTO", "2", nullptr, "2", 0, 1},
     {"type_negative_is_every_type", "TIPOMOVIMENTO", "-3", nullptr, "-3"},
     {"type_hexadecimal", "TIPOMOVIMENTO", "0x2", nullptr, "2", 0, 1},
+    {"type_hexadecimal_highest", "TIPOMOVIMENTO", "$7FFFFFFF", nullptr, "2147483647", 0, 1},
+    {"type_sign_alone", "TIPOMOVIMENTO", "-", nullptr, "0"},
+    {"type_blanks_in_quotes", "TIPOMOVIMENTO", "\" 2 \"", nullptr, "2", 0, 1},
+    // Past the range in hexadecimal: refused, never the negative number that
+    // its two's complement would give (every movement type).
+    {"type_hexadecimal_all_ones", "TIPOMOVIMENTO", "0xFFFFFFFF", kWholeNumber},
+    {"type_dollar_all_ones", "TIPOMOVIMENTO", "$FFFFFFFF", kWholeNumber},
+    {"type_hexadecimal_past_highest", "TIPOMOVIMENTO", "0x80000000", kWholeNumber},
     {"type_empty_is_0", "TIPOMOVIMENTO", "", nullptr, "0"},
     {"type_missing_is_0", "TIPOMOVIMENTO", nullptr, nullptr, "0"},
     {"type_with_letters", "TIPOMOVIMENTO", "2x", kWholeNumber},
@@ -137,10 +150,10 @@ const KeyCase kKeyCases[] = {
     {"day_words", "DATABASE", "garbage", kDay},
     {"day_with_a_time", "DATABASE", "17/10/2026 00:00", kDay},
     {"day_one_digit_parts", "DATABASE", "2/1/2024", nullptr, "02/01/2024", 0, 1},
-    // PORTA: the server's port; empty fails the connection quietly, as it always has.
+    // PORTA: the server's port; empty fails the connection (ConnectionWordsTest).
     {"port_empty", "PORTA", "", nullptr, "", 4, 1},
-    {"port_0", "PORTA", "0", kPort},
     {"port_65536", "PORTA", "65536", kPort},
+    {"port_negative", "PORTA", "-1", kPort},
     {"port_words", "PORTA", "abc", kPort},
     {"port_decimal_point", "PORTA", "3306.5", kPort},
 };
@@ -175,6 +188,17 @@ TEST_P(SettingsKeyTest, IsTakenAsItStandsOrRefusedBeforeTheRun) {
                                     "rows written, [^\\n]*, 1 failures reported, [0-9.]+ s; "
                                     "period: [^\\n]*, settings: [^\\n]*/ERP\\.INI\\n")))
             << run.summary;
+        // The summary names what was refused, not the value its box started with.
+        const std::string refused = std::string("'") + c.stored + "' (refused)";
+        if (std::string(c.key) == "TIPOMOVIMENTO") {
+            EXPECT_NE(run.summary.find("movement type: " + refused + ","), std::string::npos)
+                << run.summary;
+        } else if (std::string(c.key) == "DATABASE") {
+            EXPECT_NE(run.summary.find("period: " + refused + ","), std::string::npos)
+                << run.summary;
+        } else {
+            EXPECT_EQ(run.summary.find("(refused)"), std::string::npos) << run.summary;
+        }
         EXPECT_EQ(db.value("select count(*) from comissao_clie"), "1");
         EXPECT_EQ(pendingRow(db), "1,500,20,12.34");
         EXPECT_EQ(testing::readFile(program.settingsPath()), before);
@@ -317,6 +341,173 @@ TEST_P(LoginPasswordTest, ReachesTheServerAsTheFileHoldsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, LoginPasswordTest, ::testing::ValuesIn(kLoginCases),
+                         testing::caseName);
+
+// What a failed connection says on standard error: an empty port names its
+// key and file; a refused login, and nothing else, adds that USUARIO and
+// SENHA were used in lower case, where ERP.INI holds capitals in them.
+struct ConnectionWordsCase {
+    const char* name;
+    SettingsLines changes; // over the test database's settings
+    const char* stderrPattern;
+};
+
+const ConnectionWordsCase kConnectionWords[] = {
+    {"port_empty",
+     {{"PORTA", ""}},
+     "tavrel: PORTA is empty in section \\[TAVREL\\] of /[^\\n]*/ERP\\.INI: the connection needs a "
+     "port number from 1 to 65535, or 0 for the client library's default\\n"},
+    {"login_refused_user_with_capitals",
+     {{"USUARIO", "<USER>"}, {"SENHA", "errada"}},
+     "tavrel: Access denied for user '<user>'@'[^']*' \\(using password: YES\\); USUARIO was "
+     "used in lower case \\(its box holds small letters only\\), where ERP\\.INI has capitals\\n"},
+    {"login_refused_password_with_capitals",
+     {{"SENHA", "Errada"}},
+     "tavrel: Access denied for user '<user>'@'[^']*' \\(using password: YES\\); SENHA was "
+     "used in lower case \\(its box holds small letters only\\), where ERP\\.INI has capitals\\n"},
+    {"login_refused_both_with_capitals",
+     {{"USUARIO", "<USER>"}, {"SENHA", "ERRADA"}},
+     "tavrel: Access denied for user '<user>'@'[^']*' \\(using password: YES\\); USUARIO and "
+     "SENHA were used in lower case \\(their boxes hold small letters only\\), where "
+     "ERP\\.INI has capitals\\n"},
+    {"login_refused_without_capitals",
+     {{"SENHA", "errada"}},
+     "tavrel: Access denied for user '<user>'@'[^']*' \\(using password: YES\\)\\n"},
+    {"no_server_with_capitals",
+     {{"USUARIO", "<USER>"}, {"PORTA", "1"}},
+     "tavrel: Can't connect to server on [^;\\n]*\\n"},
+};
+
+class ConnectionWordsTest : public ::testing::TestWithParam<ConnectionWordsCase> {};
+
+std::string replaced(std::string text, const std::string& mark, const std::string& by) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), by);
+        at += by.size();
+    }
+    return text;
+}
+
+TEST_P(ConnectionWordsTest, SayWhatFailedOnce) {
+    const ConnectionWordsCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    const std::string user = testing::testServer().user;
+    SettingsLines settings = testing::settingsFor(db);
+    for (const auto& [key, value] : c.changes) {
+        testing::setKey(settings, key, replaced(value, "<USER>", upper(user)));
+    }
+    InstalledProgram program(testing::settingsText(settings));
+    program.useBareEnvironment();
+
+    const Finished run = runToItsEnd(program);
+
+    EXPECT_EQ(run.status, 4) << run.errors;
+    EXPECT_TRUE(std::regex_match(run.errors, std::regex(replaced(c.stderrPattern, "<user>", user))))
+        << run.errors;
+    EXPECT_TRUE(std::regex_match(
+        run.summary, std::regex("tavrel: no connection: [^\\n]*, 1 failures reported, [^\\n]*\\n")))
+        << run.summary;
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ConnectionWordsTest, ::testing::ValuesIn(kConnectionWords),
+                         testing::caseName);
+
+// PORTA=0 leaves the port to the client library: the option files' port, as
+// for the mariadb client, and ERP.INI keeps its 0.
+TEST(PortZero, TakesThePortOfTheOptionFiles) {
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = testing::settingsFor(db);
+    testing::setKey(settings, "PORTA", "0");
+    testing::setKey(settings, "DATABASE", "  /  /    "); // as the close writes no day
+    const std::string before = testing::settingsText(settings);
+    InstalledProgram program(before);
+    program.useBareEnvironment();
+    const testing::TempDir home;
+    testing::writeFile(home.file(".my.cnf"),
+                       "[client]\nport = " + std::to_string(db.server().port) + "\n");
+    QProcessEnvironment environment = program.process().processEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+    program.process().setProcessEnvironment(environment);
+
+    const Finished run = runToItsEnd(program);
+
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(testing::commissionRows(db), testing::expectedCommissionRows());
+    EXPECT_EQ(testing::readFile(program.settingsPath()), before);
+}
+
+// A close that cannot write ERP.INI says why, and the status says that it
+// failed: 6, after a complete run and after an empty HOST alike (status 3,
+// which a scheduler may take for a pause, would hide it).
+struct UnwritableCase {
+    const char* name;
+    bool folder;    // the folder cannot be written; otherwise the file is write-protected
+    bool emptyHost; // no run; otherwise a complete one
+    const char* reason;
+    const char* summaryPattern;
+};
+
+const UnwritableCase kUnwritableCases[] = {
+    {"file_after_a_complete_run", false, false, "the file is write-protected",
+     "tavrel: complete with failures: 3 orders walked, 6 commission rows written, [^\\n]*, 1 "
+     "failures reported, [^\\n]*\\n"},
+    {"folder_after_a_complete_run", true, false, "Permission denied",
+     "tavrel: complete with failures: 3 orders walked, 6 commission rows written, [^\\n]*, 1 "
+     "failures reported, [^\\n]*\\n"},
+    {"file_after_an_empty_host", false, true, "the file is write-protected",
+     "tavrel: not started: 0 orders walked, [^\\n]*, 1 failures reported, [^\\n]*\\n"},
+    {"folder_after_an_empty_host", true, true, "Permission denied",
+     "tavrel: not started: 0 orders walked, [^\\n]*, 1 failures reported, [^\\n]*\\n"},
+};
+
+class UnwritableSettingsTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableSettingsTest, TheCloseSaysWhyAndEndsWithStatus6) {
+    const UnwritableCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = testing::settingsFor(db);
+    testing::setKey(settings, "USUARIO", upper(testing::testServer().user));
+    if (c.emptyHost) {
+        testing::setKey(settings, "HOST", "");
+    }
+    const std::string before = testing::settingsText(settings);
+    InstalledProgram program(before);
+    program.useBareEnvironment();
+    const std::string path = program.settingsPath();
+    if (!c.folder) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    } else {
+        if (::geteuid() == 0) {
+            // root writes any folder: the program runs as nobody, whose
+            // folder has no write permission for anyone.
+            ASSERT_EQ(::chown(program.directory().c_str(), kNobody, kNobody), 0);
+            program.process().setChildProcessModifier([] {
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                    ::_exit(99);
+                }
+            });
+        }
+        ASSERT_EQ(::chmod(program.directory().c_str(), 0555), 0);
+    }
+
+    const Finished run = runToItsEnd(program);
+    ::chmod(program.directory().c_str(), 0755); // for the clean-up
+
+    EXPECT_EQ(run.status, 6) << run.errors;
+    const std::string hostLine = c.emptyHost ? "tavrel: HOST is empty in section [TAVREL] of " +
+                                                   path + ": the run is not started\n"
+                                             : "";
+    EXPECT_EQ(run.errors, hostLine + "tavrel: Unable to write to " + path + ": " + c.reason + "\n");
+    EXPECT_TRUE(std::regex_match(run.summary, std::regex(c.summaryPattern))) << run.summary;
+    EXPECT_EQ(testing::readFile(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, UnwritableSettingsTest, ::testing::ValuesIn(kUnwritableCases),
                          testing::caseName);
 
 } // namespace

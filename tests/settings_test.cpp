@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +25,7 @@ using testing::writeFile;
 
 // What the window does at creation: load, then the date box's control is created.
 std::vector<std::string> loadAsTheWindowDoes(WindowFields& fields, const std::string& path) {
-    auto failures = loadSettings(fields, path);
+    auto failures = loadSettings(fields, path).failures;
     fields.day.normalize();
     return failures;
 }
@@ -84,6 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"type_hex", "TIPOMOVIMENTO=0x1F", "TIPOMOVIMENTO=31"},
         RoundTripCase{"type_between_blanks", "TIPOMOVIMENTO= 7 ", "TIPOMOVIMENTO=7"},
         RoundTripCase{"type_negative", "TIPOMOVIMENTO=-3", "TIPOMOVIMENTO=-3"},
+        // The ends of the whole-number range, in both bases.
+        RoundTripCase{"company_highest", "EMPRESA=2147483647", "EMPRESA=2147483647"},
+        RoundTripCase{"company_lowest", "EMPRESA=-2147483648", "EMPRESA=-2147483648"},
+        RoundTripCase{"type_highest", "TIPOMOVIMENTO=2147483647", "TIPOMOVIMENTO=2147483647"},
+        RoundTripCase{"type_lowest", "TIPOMOVIMENTO=-2147483648", "TIPOMOVIMENTO=-2147483648"},
+        RoundTripCase{"type_hex_highest", "TIPOMOVIMENTO=$7FFFFFFF", "TIPOMOVIMENTO=2147483647"},
+        RoundTripCase{"type_0x_highest", "TIPOMOVIMENTO=0x7fffffff", "TIPOMOVIMENTO=2147483647"},
+        // Read as the numeric box reads its text: the blanks at both ends
+        // removed, and "-" alone as 0.
+        RoundTripCase{"company_blanks_in_single_quotes", "EMPRESA=' 8 '", "EMPRESA=8"},
+        RoundTripCase{"company_blanks_in_double_quotes", "EMPRESA=\" 8 \"", "EMPRESA=8"},
+        RoundTripCase{"company_sign_alone", "EMPRESA=-", "EMPRESA="},
+        RoundTripCase{"company_quoted_sign_alone", "EMPRESA=\" - \"", "EMPRESA="},
+        RoundTripCase{"user_code_quoted_negative", "USUARIO_COMISSAO=' -9'", "USUARIO_COMISSAO=-9"},
+        RoundTripCase{"type_blanks_in_quotes", "TIPOMOVIMENTO=\" 8 \"", "TIPOMOVIMENTO=8"},
+        RoundTripCase{"type_hex_in_quotes", "TIPOMOVIMENTO=' $1F '", "TIPOMOVIMENTO=31"},
+        RoundTripCase{"type_sign_alone", "TIPOMOVIMENTO=-", "TIPOMOVIMENTO=0"},
+        RoundTripCase{"port_0_the_client_librarys", "PORTA=0", "PORTA=0"},
+        RoundTripCase{"port_highest", "PORTA=65535", "PORTA=65535"},
         RoundTripCase{"day_kept", "DATABASE=15/03/2024", "DATABASE=15/03/2024"},
         RoundTripCase{"empty_day", "DATABASE=", "DATABASE=  /  /    "},
         RoundTripCase{"empty_box_read_back", "DATABASE=  /  /    ", "DATABASE=  /  /    "},
@@ -130,6 +152,200 @@ TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
     EXPECT_EQ(fields.usuario.asInteger(), 37); // starting value
     EXPECT_EQ(fields.day.text(), "15/03/2024");
     EXPECT_EQ(fields.tipomovimento.asInteger(), 4);
+}
+
+// A stored text that its box cannot hold as it stands is refused with the
+// key, the text and what the key holds; its box keeps its starting value, and
+// a save leaves the key's line as it stands, so that the file is byte for
+// byte as it was when every other key is written as it was read.
+struct RefusalCase {
+    const char* name;
+    std::string stored; // the key's line
+    std::string failure;
+};
+
+class SettingsRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// Every key but the one of the case, as a save writes it back.
+const char* const kCanonical[][2] = {
+    {"HOST", "db"},         {"BANCO", "erp"}, {"PORTA", "3306"},         {"USUARIO", "op"},
+    {"SENHA", "s"},         {"EMPRESA", "2"}, {"USUARIO_COMISSAO", "9"}, {"DATABASE", "15/03/2024"},
+    {"TIPOMOVIMENTO", "3"},
+};
+
+TEST_P(SettingsRefusalTest, IsReportedAndKeptInTheFile) {
+    const RefusalCase& c = GetParam();
+    const std::string key = c.stored.substr(0, c.stored.find_first_of(" ="));
+    std::string before = "[ERP]\nX=1\n[TAVREL]\n";
+    for (const auto& [name, value] : kCanonical) {
+        before += name == key ? c.stored : std::string(name) + "=" + value;
+        before += "\n";
+    }
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    writeFile(path, before);
+    WindowFields fields;
+    const SettingsLoad load = loadSettings(fields, path);
+    fields.day.normalize();
+    EXPECT_EQ(load.failures, std::vector<std::string>{c.failure});
+    EXPECT_EQ(load.notLoaded, std::vector<std::string>{key});
+    ASSERT_EQ(load.refused.size(), 1u);
+    EXPECT_EQ(load.refused[0].first, key);
+    KeysLeftAsStored leftAsStored;
+    leftAsStored.watch(fields, load.notLoaded);
+
+    saveSettings(fields, path, leftAsStored.unchanged());
+    EXPECT_EQ(readFile(path), before);
+}
+
+constexpr const char* kWholeNumberRefused =
+    "' is not a whole number from -2147483648 to 2147483647";
+
+RefusalCase wholeNumberRefusal(const char* name, const std::string& key, const std::string& stored,
+                               const std::string& read) {
+    return {name, key + "=" + stored, key + ": '" + read + kWholeNumberRefused};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SettingsRefusalTest,
+    ::testing::Values(
+        // Just past the ends of the range, in both bases: no number, never a
+        // wrapped-around one.
+        wholeNumberRefusal("company_past_highest", "EMPRESA", "2147483648", "2147483648"),
+        wholeNumberRefusal("company_past_lowest", "EMPRESA", "-2147483649", "-2147483649"),
+        wholeNumberRefusal("type_past_highest", "TIPOMOVIMENTO", "2147483648", "2147483648"),
+        wholeNumberRefusal("type_past_lowest", "TIPOMOVIMENTO", "-2147483649", "-2147483649"),
+        wholeNumberRefusal("type_hex_past_highest", "TIPOMOVIMENTO", "0x80000000", "0x80000000"),
+        wholeNumberRefusal("type_dollar_past_highest", "TIPOMOVIMENTO", "$80000000", "$80000000"),
+        wholeNumberRefusal("type_hex_all_ones", "TIPOMOVIMENTO", "0xFFFFFFFF", "0xFFFFFFFF"),
+        wholeNumberRefusal("type_dollar_all_ones", "TIPOMOVIMENTO", "$FFFFFFFF", "$FFFFFFFF"),
+        wholeNumberRefusal("type_hex_33_bits", "TIPOMOVIMENTO", "$100000000", "$100000000"),
+        wholeNumberRefusal("company_takes_no_hex", "EMPRESA", "0x10", "0x10"),
+        // What the numeric box would read as another number, or not at all.
+        wholeNumberRefusal("company_decimal_point", "EMPRESA", "1.6", "1.6"),
+        wholeNumberRefusal("company_blank_inside", "EMPRESA", "' 1 2 '", " 1 2 "),
+        wholeNumberRefusal("company_plus_alone", "EMPRESA", "+", "+"),
+        wholeNumberRefusal("company_tab_in_quotes", "EMPRESA", "\"\t8\"", "\t8"),
+        wholeNumberRefusal("type_words", "TIPOMOVIMENTO", "abc", "abc"),
+        wholeNumberRefusal("type_signed_hex", "TIPOMOVIMENTO", "-0x10", "-0x10"),
+        // The line is kept as it stands, blanks around "=" and quotes included.
+        RefusalCase{"type_quoted_with_blanks_around_the_equals", "TIPOMOVIMENTO = \"abc\" ",
+                    "TIPOMOVIMENTO: 'abc" + std::string(kWholeNumberRefused)},
+        RefusalCase{"day_31_february", "DATABASE=31/02/2026",
+                    "DATABASE: '31/02/2026' is not a day as dd/mm/yyyy, or nothing for the "
+                    "current month"},
+        RefusalCase{"port_past_highest", "PORTA=65536",
+                    "PORTA: '65536' is not a port number from 1 to 65535, or 0 for the client "
+                    "library's default"},
+        RefusalCase{"port_negative", "PORTA=-1",
+                    "PORTA: '-1' is not a port number from 1 to 65535, or 0 for the client "
+                    "library's default"}),
+    testing::caseName);
+
+// A refused key is written once the operator changes its box, and only then:
+// watching begins when the boxes are as they are shown.
+struct CorrectionCase {
+    const char* name;
+    std::string stored;                         // the refused key's line
+    std::function<void(WindowFields&)> operate; // what the operator does with the box
+    std::optional<std::string> written;         // the key's line after the save; none: kept
+};
+
+class SettingsCorrectionTest : public ::testing::TestWithParam<CorrectionCase> {};
+
+TEST_P(SettingsCorrectionTest, OnlyTheOperatorWritesARefusedKey) {
+    const CorrectionCase& c = GetParam();
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    const std::string before = "[TAVREL]\nHOST=db\n" + c.stored + "\nBANCO=erp\n";
+    writeFile(path, before);
+    WindowFields fields;
+    const SettingsLoad load = loadSettings(fields, path);
+    ASSERT_EQ(load.notLoaded.size(), 1u);
+    fields.day.normalize();
+    KeysLeftAsStored leftAsStored;
+    leftAsStored.watch(fields, load.notLoaded);
+
+    c.operate(fields);
+    saveSettings(fields, path, leftAsStored.unchanged());
+    const std::string saved = readFile(path);
+    EXPECT_NE(saved.find("\n" + c.written.value_or(c.stored) + "\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(c.stored) == std::string::npos, c.written.has_value()) << saved;
+    // Saved again, as a close after "Salvar" saves: the same.
+    saveSettings(fields, path, leftAsStored.unchanged());
+    EXPECT_EQ(readFile(path), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SettingsCorrectionTest,
+    ::testing::Values(
+        CorrectionCase{"company_untouched", "EMPRESA=1.6", [](WindowFields&) {}, std::nullopt},
+        CorrectionCase{"company_left_without_typing", "EMPRESA=1.6",
+                       [](WindowFields& f) { f.empresa.leaveEdit(); }, std::nullopt},
+        CorrectionCase{"company_typed", "EMPRESA=1.6",
+                       [](WindowFields& f) {
+                           f.empresa.setEditText("16");
+                           f.empresa.leaveEdit();
+                       },
+                       "EMPRESA=16"},
+        CorrectionCase{"company_typed_as_the_box_started", "EMPRESA=1.6",
+                       [](WindowFields& f) {
+                           f.empresa.setEditText("1");
+                           f.empresa.leaveEdit();
+                       },
+                       "EMPRESA=1"},
+        CorrectionCase{"type_untouched", "TIPOMOVIMENTO=abc", [](WindowFields&) {}, std::nullopt},
+        CorrectionCase{"type_typed", "TIPOMOVIMENTO=abc",
+                       [](WindowFields& f) {
+                           f.tipomovimento.setEditText("4");
+                           f.tipomovimento.leaveEdit();
+                       },
+                       "TIPOMOVIMENTO=4"},
+        CorrectionCase{"day_untouched", "DATABASE=31/02/2026", [](WindowFields&) {}, std::nullopt},
+        CorrectionCase{"day_left_empty", "DATABASE=31/02/2026",
+                       [](WindowFields& f) { f.day.leaveEdit(); }, std::nullopt},
+        CorrectionCase{"day_picked", "DATABASE=31/02/2026",
+                       [](WindowFields& f) { f.day.setDate(*encodeDate(2026, 2, 28)); },
+                       "DATABASE=28/02/2026"},
+        CorrectionCase{"port_untouched", "PORTA=abc", [](WindowFields&) {}, std::nullopt},
+        CorrectionCase{"port_typed", "PORTA=abc",
+                       [](WindowFields& f) {
+                           f.porta.setEditText("3307");
+                           f.porta.leaveEdit();
+                       },
+                       "PORTA=3307"}),
+    testing::caseName);
+
+// A file that cannot be read gives the boxes only defaults: no key of it is
+// written until the operator changes its box.
+TEST(Settings, AFileThatCannotBeReadHasNoKeyLoaded) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    WindowFields fields;
+    const SettingsLoad load = loadSettings(fields, path);
+    EXPECT_EQ(load.failures,
+              std::vector<std::string>{"Unable to read " + path + ": Is a directory"});
+    EXPECT_EQ(load.notLoaded,
+              (std::vector<std::string>{"HOST", "BANCO", "PORTA", "USUARIO", "SENHA", "EMPRESA",
+                                        "USUARIO_COMISSAO", "DATABASE", "TIPOMOVIMENTO"}));
+    EXPECT_TRUE(load.refused.empty());
+}
+
+// The keys whose capitals the lower-case boxes lowered, for a refused login to name.
+TEST(Settings, TheKeysWithCapitalsThatTheBoxesLowerAreNamed) {
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    for (const auto& [file, lowered] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"[TAVREL]\nUSUARIO=Oper\nSENHA=Segredo\nHOST=DB\n", {"USUARIO", "SENHA"}},
+             {"[TAVREL]\nUSUARIO=oper\nSENHA=\xC3\x87\n", {"SENHA"}},
+             {"[TAVREL]\nUSUARIO=oper\nSENHA=s\nBANCO=ERP\n", {}},
+             {"[TAVREL]\nSENHA=s\n", {}}}) { // the default OPER is no capital of the file's
+        writeFile(path, file);
+        WindowFields fields;
+        EXPECT_EQ(loadSettings(fields, path).lowered, lowered) << file;
+    }
 }
 
 TEST(Settings, SaveLeavesEveryOtherLineAlone) {

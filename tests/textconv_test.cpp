@@ -24,19 +24,24 @@ TEST_P(ParseIntegerTest, ReadsWholeNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ParseIntegerTest,
-    ::testing::Values(IntegerCase{"7", 7}, IntegerCase{"  7", 7}, IntegerCase{"+7", 7},
-                      IntegerCase{"-3", -3}, IntegerCase{"0", 0}, IntegerCase{"0x1F", 31},
-                      IntegerCase{"0X1f", 31}, IntegerCase{"$1F", 31}, IntegerCase{"$ff", 255},
-                      IntegerCase{"$FFFFFFFF", -1}, IntegerCase{"2147483647", 2147483647},
-                      IntegerCase{"-2147483648", -2147483647 - 1},
-                      IntegerCase{"2147483648", std::nullopt},
-                      IntegerCase{"-2147483649", std::nullopt},
-                      IntegerCase{"$100000000", std::nullopt}, IntegerCase{"", std::nullopt},
-                      IntegerCase{"   ", std::nullopt}, IntegerCase{"abc", std::nullopt},
-                      IntegerCase{"7 ", std::nullopt}, IntegerCase{"7a", std::nullopt},
-                      IntegerCase{"1.5", std::nullopt}, IntegerCase{"-", std::nullopt},
-                      IntegerCase{"$", std::nullopt}, IntegerCase{"0x", std::nullopt},
-                      IntegerCase{"-0x10", std::nullopt}, IntegerCase{"\t7", std::nullopt}));
+    ::testing::Values(
+        IntegerCase{"7", 7}, IntegerCase{"  7", 7}, IntegerCase{"+7", 7}, IntegerCase{"-3", -3},
+        IntegerCase{"0", 0}, IntegerCase{"0x1F", 31}, IntegerCase{"0X1f", 31},
+        IntegerCase{"$1F", 31}, IntegerCase{"$ff", 255},
+        // The signed 32-bit range's ends, and just past them, in both bases:
+        // a hexadecimal number past the range is none, not its two's complement.
+        IntegerCase{"2147483647", 2147483647}, IntegerCase{"-2147483648", -2147483647 - 1},
+        IntegerCase{"2147483648", std::nullopt}, IntegerCase{"-2147483649", std::nullopt},
+        IntegerCase{"$7FFFFFFF", 2147483647}, IntegerCase{"0x7fffffff", 2147483647},
+        IntegerCase{"0x80000000", std::nullopt}, IntegerCase{"$80000000", std::nullopt},
+        IntegerCase{"$FFFFFFFF", std::nullopt}, IntegerCase{"0xFFFFFFFF", std::nullopt},
+        IntegerCase{"$100000000", std::nullopt}, IntegerCase{"0x00000000FF", 255},
+        IntegerCase{"", std::nullopt}, IntegerCase{"   ", std::nullopt},
+        IntegerCase{"abc", std::nullopt}, IntegerCase{"7 ", std::nullopt},
+        IntegerCase{"7a", std::nullopt}, IntegerCase{"1.5", std::nullopt},
+        IntegerCase{"-", std::nullopt}, IntegerCase{"$", std::nullopt},
+        IntegerCase{"0x", std::nullopt}, IntegerCase{"-0x10", std::nullopt},
+        IntegerCase{"\t7", std::nullopt}));
 
 TEST(StrToInt, FailsWithTheTextInTheMessage) {
     EXPECT_EQ(strToInt("3306"), 3306);

@@ -187,7 +187,7 @@ const UnattendedCase kCases[] = {
     {"settings_write_protected",
      false,
      [](TestDatabase& db, SettingsLines&, auto&) { testing::insertSmallNetwork(db); },
-     {6, "tavrel: Unable to write to [^\\n]*/ERP\\.INI\\n",
+     {6, "tavrel: Unable to write to [^\\n]*/ERP\\.INI: the file is write-protected\\n",
       "tavrel: complete with failures: 3 orders walked, 6 commission rows written, 0 levels "
       "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s; period: [^\\n]*, movement "
       "type: any, settings: [^\\n]*/ERP\\.INI\\n",

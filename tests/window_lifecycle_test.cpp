@@ -349,7 +349,8 @@ TEST(Creation, RefusedSettingsAreReportedInOneErrorBoxBeforeTheWindowIsShown) {
                                          {"TIPOMOVIMENTO", "2x"}}));
     EXPECT_EQ(window.boxes().errors,
               std::vector<std::string>{
-                  "PORTA: 'abc' is not a port number from 1 to 65535\n"
+                  "PORTA: 'abc' is not a port number from 1 to 65535, or 0 for the client "
+                  "library's default\n"
                   "EMPRESA: '1,5' is not a whole number from -2147483648 to 2147483647\n"
                   "USUARIO_COMISSAO: '1x' is not a whole number from -2147483648 to 2147483647\n"
                   "DATABASE: '2026-10-17' is not a day as dd/mm/yyyy, or nothing for the current "

@@ -149,4 +149,11 @@ void VirtualDisplay::click(const std::string& window, int x, int y) {
              QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void VirtualDisplay::typeInto(const std::string& window, int x, int y, const std::string& text) {
+    click(window, x, y);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QString::fromStdString(text)});
+}
+
 } // namespace tavrel::testing

@@ -30,6 +30,9 @@ public:
     // A left click at (x, y) inside the window, once no message box is up
     // and the window has the keyboard (as after a person's first click).
     void click(const std::string& window, int x, int y);
+    // Clicks into the box at (x, y) inside the window, empties it and types
+    // text there, as a person correcting it would.
+    void typeInto(const std::string& window, int x, int y, const std::string& text);
 
 private:
     void start(const QStringList& extraArguments);

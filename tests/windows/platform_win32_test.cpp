@@ -62,7 +62,7 @@ protected:
 
 TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     WindowFields fields; // as the window leaves them without a file
-    EXPECT_TRUE(loadSettings(fields, path).empty());
+    EXPECT_TRUE(loadSettings(fields, path).failures.empty());
     saveSettings(fields, path);
     writeKey(path, "HOST", "servidor do ERP");
 
