@@ -194,8 +194,9 @@ void Connection::connect() {
     }
     const char* password = password_.empty() ? nullptr : password_.c_str();
     MYSQL* connected = nullptr;
-    if (stoppable) {
-        setOption(mysql.get(), MYSQL_OPT_NONBLOCK, &kConnectStack, "MYSQL_OPT_NONBLOCK");
+    // A library that refuses the option (out of memory for the stack, say)
+    // connects as one without it.
+    if (stoppable && client().mysql_options(mysql.get(), MYSQL_OPT_NONBLOCK, &kConnectStack) == 0) {
         bool stopped = false;
         connected = connectUnlessStopped(mysql.get(), host_.c_str(), user_.c_str(), password,
                                          database_.c_str(), static_cast<unsigned int>(port_),
