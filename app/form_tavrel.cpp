@@ -166,6 +166,10 @@ void TForm_Tavrel::ShowMessage(const std::string& text) {
     boxes_.ShowMessage(text);
 }
 
+void TForm_Tavrel::showMessageAbout(const std::string& text, const std::string& subject) {
+    boxes_.showMessageAbout(text, subject);
+}
+
 void TForm_Tavrel::ProcessMessages() {
     QCoreApplication::processEvents();
 }

@@ -59,6 +59,7 @@ public:
 
     // What the commission run needs from its window.
     void ShowMessage(const std::string& text) override;
+    void showMessageAbout(const std::string& text, const std::string& subject) override;
     void ProcessMessages() override;
 
     // The close operation itself: FormClose, then the end is requested. A

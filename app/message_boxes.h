@@ -16,6 +16,12 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // The text with one OK button; returns once dismissed.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same box about one part of the run (RunServices::showMessageAbout):
+    // the box shows the text alone; a line that stands for it names the part.
+    virtual void showMessageAbout(const std::string& text, const std::string& subject) {
+        (void)subject;
+        ShowMessage(text);
+    }
     // A failure that the window keeps to itself (the connection's): a person
     // sees the window stay open instead.
     virtual void reportSilentFailure(const std::string& text) { (void)text; }

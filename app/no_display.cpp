@@ -39,6 +39,10 @@ void StandardErrorBoxes::ShowMessage(const std::string& text) {
     writeStandardErrorLine(text);
 }
 
+void StandardErrorBoxes::showMessageAbout(const std::string& text, const std::string& subject) {
+    writeStandardErrorLine(subject.empty() ? text : text + " (" + subject + ")");
+}
+
 void StandardErrorBoxes::reportSilentFailure(const std::string& text) {
     writeStandardErrorLine(text);
 }

@@ -20,11 +20,13 @@ bool nobodyCanAnswer();
 
 // Each box is a line on standard error (on Windows also in tavrel.log,
 // app/session.h), "tavrel: " and its text, answered with OK at once. Silent
-// failures too.
+// failures too. A box about one part of the run names that part after its
+// text, in parentheses: the line is all a log shows of it.
 class StandardErrorBoxes final : public MessageBoxes {
 public:
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    void showMessageAbout(const std::string& text, const std::string& subject) override;
     void reportSilentFailure(const std::string& text) override;
 };
 

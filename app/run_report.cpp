@@ -18,6 +18,11 @@ void CountingMessageBoxes::ShowMessage(const std::string& text) {
     shown_.ShowMessage(text);
 }
 
+void CountingMessageBoxes::showMessageAbout(const std::string& text, const std::string& subject) {
+    ++reported_;
+    shown_.showMessageAbout(text, subject);
+}
+
 void CountingMessageBoxes::reportSilentFailure(const std::string& text) {
     ++reported_;
     shown_.reportSilentFailure(text);
@@ -75,15 +80,17 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFail
     case RunStage::BadSettings:
         return ExitStatus::SettingsUnusable;
     case RunStage::NoConnection:
-        return ExitStatus::NoConnection;
     case RunStage::Connected:
-        return run.failure && run.failure->kind == RunFailure::Kind::StopRequested
-                   ? ExitStatus::StoppedOnRequest
-                   : ExitStatus::Stopped;
-    case RunStage::Completed:
         break;
+    case RunStage::Completed:
+        return reported == 0 ? ExitStatus::Complete : ExitStatus::CompletedWithFailures;
     }
-    return reported == 0 ? ExitStatus::Complete : ExitStatus::CompletedWithFailures;
+    // A stop request may cut short the connection being made as well as
+    // the run after it.
+    if (run.failure && run.failure->kind == RunFailure::Kind::StopRequested) {
+        return ExitStatus::StoppedOnRequest;
+    }
+    return run.stage == RunStage::NoConnection ? ExitStatus::NoConnection : ExitStatus::Stopped;
 }
 
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,

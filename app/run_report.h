@@ -22,7 +22,7 @@ enum class ExitStatus : int {
     CompletedWithFailures = 6, // every order walked, but something was reported; or no host
                                // and ERP.INI could not be written at the close
     SettingsUnusable = 7,      // a stored setting cannot be used, or ERP.INI cannot be read
-    StoppedOnRequest = 8,      // a signal asked for a stop; ended between two orders
+    StoppedOnRequest = 8,      // a signal asked for a stop: between two orders, or a wait given up
 };
 
 // Passes every box on to the boxes that show it and counts them: each one
@@ -33,6 +33,7 @@ public:
 
     void ShowError(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    void showMessageAbout(const std::string& text, const std::string& subject) override;
     void reportSilentFailure(const std::string& text) override;
 
     int reported() const { return reported_; }

@@ -64,6 +64,10 @@ void UnattendedRun::ShowMessage(const std::string& text) {
     boxes_.ShowMessage(text);
 }
 
+void UnattendedRun::showMessageAbout(const std::string& text, const std::string& subject) {
+    boxes_.showMessageAbout(text, subject);
+}
+
 void UnattendedRun::ProcessMessages() {
     QCoreApplication::processEvents();
 }

@@ -42,6 +42,7 @@ public:
     // The run's boxes go where the program's boxes go; the pump handles what
     // the application has waiting, as the window's does.
     void ShowMessage(const std::string& text) override;
+    void showMessageAbout(const std::string& text, const std::string& subject) override;
     void ProcessMessages() override;
 
 private:

@@ -6,7 +6,8 @@
 
 namespace tavrel {
 
-AuxResult CommissionRun::ExecAuxSQL(const std::string& sql, AuxMode mode) {
+AuxResult CommissionRun::ExecAuxSQL(const std::string& sql, AuxMode mode,
+                                    const std::string& about) {
     try {
         Query aux(*con_);
         aux.setSql(sql);
@@ -18,7 +19,7 @@ AuxResult CommissionRun::ExecAuxSQL(const std::string& sql, AuxMode mode) {
         // No row, or NULL, reads as the empty text.
         return {false, aux.firstField().asString()};
     } catch (const Exception& failure) {
-        services_.ShowMessage(kAuxSqlErrorPrefix + failure.message());
+        services_.showMessageAbout(kAuxSqlErrorPrefix + failure.message(), about);
         return {true, {}};
     }
 }

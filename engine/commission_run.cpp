@@ -41,11 +41,23 @@ std::chrono::seconds lockWaitWithin(std::chrono::seconds wait, unsigned int repl
     return std::min(wait, std::chrono::seconds(replyBound * 9 / 10));
 }
 
-std::string stoppedOnRequest(int walked, int selected) {
+std::string stopAsker() {
     const std::string asker = stopRequestName();
-    return "Stopped on request" + (asker.empty() ? "" : " (" + asker + ")") + " after " +
-           std::to_string(walked) + " of " + std::to_string(selected) +
-           " orders; the others were not walked";
+    return asker.empty() ? "" : " (" + asker + ")";
+}
+
+std::string stoppedOnRequest(int walked, int selected) {
+    return "Stopped on request" + stopAsker() + " after " + std::to_string(walked) + " of " +
+           std::to_string(selected) + " orders; the others were not walked";
+}
+
+// A stop that cut a wait short before the first order: the connection being
+// made, or the run lock that another run holds.
+RunFailure stoppedWhile(const ServerWait& wait, const StopRequested& stop) {
+    return RunFailure{RunFailure::Kind::StopRequested,
+                      "Stopped on request" + stopAsker() + " while " + wait.doing() +
+                          "; nothing was written" +
+                          (stop.leftBehind().empty() ? "" : "; " + stop.leftBehind())};
 }
 
 } // namespace
@@ -71,6 +83,8 @@ RunOutcome CommissionRun::ProcessOrders() {
         if (!outcome_.failure) {
             outcome_.stage = RunStage::Completed;
         }
+    } catch (const StopRequested& stop) {
+        outcome_.failure = stoppedWhile(wait_, stop);
     } catch (const DatabaseError& failure) {
         outcome_.failure =
             RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
@@ -92,13 +106,18 @@ bool CommissionRun::connect() {
         con_->setUser(settings_.user);
         con_->setPassword(settings_.password);
         con_->setOptionGroup(kClientOptionGroup);
+        // The waits that may be long (a server that does not answer, another
+        // run's lock) give way to a stop request within a fraction of a second.
+        con_->setStopCheck([this] { return services_.stopRequested(); });
         const ClientTimeouts timeouts =
             clientTimeouts(readClientOptions(clientOptionFiles(), clientOptionGroups()));
         con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
         con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
-        wait_.begin("the connection to " + settings_.host);
+        wait_.beginConnecting(settings_.host);
         con_->connect();
         return true;
+    } catch (const StopRequested& stop) {
+        outcome_.failure = stoppedWhile(wait_, stop);
     } catch (const DatabaseError& failure) {
         outcome_.failure = RunFailure{RunFailure::Kind::Database,
                                       wait_.describe(failure, con_->readTimeout()), failure.code()};
@@ -114,7 +133,7 @@ bool CommissionRun::connect() {
 // Holds the run's turn from before the order statement until the last order
 // is done, or a failure leaves.
 void CommissionRun::walkOrders() {
-    wait_.begin("the run lock");
+    wait_.beginTakingTurn();
     const RunTurn turn(*con_, lockWaitWithin(runLockWait_, con_->readTimeout()));
 
     wait_.begin("the order statement");

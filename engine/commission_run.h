@@ -94,8 +94,9 @@ public:
     // and aborts; other failures leave it.
     void GenerateOrderCommissions(const OrderContext& order);
     SponsorCheck LookupSponsor(int memberCode, DateTime periodStart, DateTime periodEnd);
-    // A failure is shown in a message box and comes back as failed.
-    AuxResult ExecAuxSQL(const std::string& sql, AuxMode mode);
+    // A failure is shown in a message box and comes back as failed; about
+    // names what the statement was for (RunServices::showMessageAbout).
+    AuxResult ExecAuxSQL(const std::string& sql, AuxMode mode, const std::string& about = {});
 
     // The run's connection, for tests that connect it themselves to call the
     // routines one at a time, and that look at it after a run.

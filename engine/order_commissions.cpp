@@ -7,6 +7,18 @@
 #include "platform/exception.h"
 
 namespace tavrel {
+namespace {
+
+// What a failed check or deletion of one level was about, for a line that
+// stands for its box: the box's text names neither order nor sponsor.
+std::string levelStatement(const char* statement, const OrderContext& order, int sponsorCode,
+                           const CommissionLevel& level) {
+    return std::string(statement) + " for order " + std::to_string(order.orderCode) + ", sponsor " +
+           std::to_string(sponsorCode) + ", level " + std::to_string(level.nivel) +
+           "; that level wrote nothing";
+}
+
+} // namespace
 
 void CommissionRun::GenerateOrderCommissions(const OrderContext& order) {
     const std::vector<CommissionLevel> levels = readCommissionLevels();
@@ -82,10 +94,10 @@ void CommissionRun::walkSponsorChain(const OrderContext& order,
 // pending rows for the order give way to one new row.
 void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode, double base,
                                       const CommissionLevel& level) {
-    const AuxResult finalised =
-        ExecAuxSQL(erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode,
-                                                   sponsorCode, erp::kOrderEntryType),
-                   AuxMode::FirstColumn);
+    const AuxResult finalised = ExecAuxSQL(
+        erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode, sponsorCode,
+                                        erp::kOrderEntryType),
+        AuxMode::FirstColumn, levelStatement("the finalised-row check", order, sponsorCode, level));
     if (finalised.failed) {
         return; // shown already; the level is skipped as if the row existed
     }
@@ -93,10 +105,10 @@ void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode
         ++outcome_.counters.levelsLeftAlone;
         return;
     }
-    const AuxResult deletion =
-        ExecAuxSQL(erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode,
-                                                    sponsorCode, erp::kOrderEntryType),
-                   AuxMode::Execute);
+    const AuxResult deletion = ExecAuxSQL(
+        erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode, sponsorCode,
+                                         erp::kOrderEntryType),
+        AuxMode::Execute, levelStatement("the pending-row deletion", order, sponsorCode, level));
     // A pending row that could not be deleted must not get a twin: the
     // sponsor would be paid twice for the order.
     if (!deletion.failed) {

@@ -47,7 +47,8 @@ std::string describeHolder(Query& query) {
 RunLock::RunLock(Connection& con, std::chrono::seconds wait) : query_(con) {
     query_.setSql("select get_lock(" + lockName() + ", " + std::to_string(wait.count()) +
                   ") as taken");
-    query_.open();
+    // Minutes, when another run holds the lock: a stop request ends the wait.
+    query_.openUnlessStopped();
     const bool taken = query_.field("taken").asInteger() == 1;
     query_.close();
     if (!taken) {

@@ -29,7 +29,7 @@ struct RunFailure {
         Abort,    // the run told the user itself (no commission levels) and ended quietly
         Database, // the client library or the server
         Other,
-        StopRequested, // asked to stop from outside; ended between two orders
+        StopRequested, // asked to stop from outside: between two orders, or a wait given up
     };
     Kind kind = Kind::Other;
     std::string message; // the failure's words; for a failed connection, the client library's
@@ -41,7 +41,9 @@ struct RunFailure {
 struct RunOutcome {
     RunStage stage = RunStage::NotStarted;
     RunCounters counters;
-    std::optional<RunFailure> failure; // with NoConnection, and with a run stopped when Connected
+    // With NoConnection (a stop request too, while connecting), and with a
+    // run stopped when Connected.
+    std::optional<RunFailure> failure;
     // The local day when a run that walks a month selected its orders, for its
     // summary: the order statement goes by the server's date, which is the same
     // day unless the two clocks or time zones differ; reading the server's would

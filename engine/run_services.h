@@ -15,6 +15,13 @@ public:
 
     // A modal box with the text and an OK button; returns once it is dismissed.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same box about one part of the run (the order, sponsor and
+    // statement a failure was about): the box shows the text alone, as it
+    // always has; where a line stands for the box, the line names the part.
+    virtual void showMessageAbout(const std::string& text, const std::string& subject) {
+        (void)subject;
+        ShowMessage(text);
+    }
     // Handles every message waiting for the user-interface thread, then returns.
     virtual void ProcessMessages() = 0;
     // Whether someone asked the program to stop (a signal); the run then ends

@@ -139,6 +139,8 @@ private:
         try {
             session->con.connect();
             answer = view_.identify(wsrepStatus(session->con));
+        } catch (const StopRequested&) {
+            throw;
         } catch (const Exception& e) {
             outcomes_.push_back(text + " did not answer (" + e.message() + ")");
             return true;
@@ -251,6 +253,8 @@ private:
 void lockMember(MemberSession& member, std::chrono::seconds lockWait) {
     try {
         member.lock.emplace(member.con, lockWait);
+    } catch (const StopRequested&) {
+        throw;
     } catch (const Exception& e) {
         throw Exception(e.message() + " (cluster node " + member.describe() + ")");
     }
@@ -297,6 +301,8 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
     }
     try {
         ownLock_.emplace(con, lockWait);
+    } catch (const StopRequested&) {
+        throw;
     } catch (const Exception& e) {
         throw Exception(e.message() + " (the run's own cluster node, member " + ownUuid + ")");
     }

@@ -7,28 +7,67 @@ namespace {
 
 // The client library's codes for a session it lost while waiting on it
 // (CR_SERVER_LOST) and for one already gone (CR_SERVER_GONE_ERROR); a reply
-// that does not come within the read timeout is reported as the first.
+// that does not come within its bound is reported as the first.
 constexpr unsigned int kServerLost = 2013;
 constexpr unsigned int kServerGone = 2006;
 
 } // namespace
 
+void ServerWait::beginConnecting(const std::string& host) {
+    stage_ = Stage::Connecting;
+    what_ = host;
+    since_ = std::chrono::steady_clock::now();
+}
+
+void ServerWait::beginTakingTurn() {
+    stage_ = Stage::TakingTurn;
+    what_ = "the run lock";
+    since_ = std::chrono::steady_clock::now();
+}
+
 void ServerWait::begin(std::string what) {
+    stage_ = Stage::HoldingTurn;
     what_ = std::move(what);
     since_ = std::chrono::steady_clock::now();
 }
 
-std::string ServerWait::describe(const DatabaseError& failure, unsigned int boundSeconds) const {
+std::string ServerWait::describe(const DatabaseError& failure, unsigned int readBound) const {
     const bool lost = failure.code() == kServerLost || failure.code() == kServerGone;
     const auto waited = std::chrono::steady_clock::now() - since_;
-    if (!lost || boundSeconds == 0 || waited < std::chrono::seconds(boundSeconds)) {
+    // A connection lost at once was closed by the other end, not timed out.
+    const unsigned int bound = stage_ == Stage::Connecting ? 1 : readBound;
+    if (!lost || bound == 0 || waited < std::chrono::seconds(bound)) {
         return failure.message();
     }
-    return "No reply from the database server within " + std::to_string(boundSeconds) +
+    switch (stage_) {
+    case Stage::Connecting: {
+        // The option files may set another bound than the program's 10 s:
+        // the time waited is the bound that ended it.
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+        return "No reply from the database server within " + std::to_string(seconds) +
+               " s (connect-timeout) while connecting to " + what_ + "; nothing was written (" +
+               failure.message() + ")";
+    }
+    case Stage::TakingTurn:
+        return "No reply from the database server within " + std::to_string(bound) +
+               " s (read-timeout) while waiting for " + what_ +
+               "; the run stopped and closed its session, and nothing was written (" +
+               failure.message() + ")";
+    case Stage::HoldingTurn:
+        break;
+    }
+    return "No reply from the database server within " + std::to_string(bound) +
            " s (read-timeout) while waiting for " + what_ +
            "; the run stopped and closed its session, which releases its run lock once the "
            "server hears of it (" +
            failure.message() + ")";
+}
+
+std::string ServerWait::doing() const {
+    if (stage_ == Stage::Connecting) {
+        return "connecting to " + what_;
+    }
+    return "waiting for " + what_;
 }
 
 } // namespace tavrel

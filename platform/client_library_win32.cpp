@@ -140,7 +140,16 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
         ::FreeLibrary(module);
         return {nullptr, std::string("lacks ") + missing};
     }
-    take(module, "mysql_ssl_set", t.mysql_ssl_set); // optional
+    // Optional: what not every library is known to export (only
+    // Connector/C connects without blocking); each group of them is used
+    // only where all of it is there, and the layer does without otherwise.
+    take(module, "mysql_ssl_set", t.mysql_ssl_set);
+    take(module, "mysql_send_query", t.mysql_send_query);
+    take(module, "mysql_read_query_result", t.mysql_read_query_result);
+    take(module, "mysql_real_connect_start", t.mysql_real_connect_start);
+    take(module, "mysql_real_connect_cont", t.mysql_real_connect_cont);
+    take(module, "mysql_get_socket", t.mysql_get_socket);
+    take(module, "mysql_get_timeout_value_ms", t.mysql_get_timeout_value_ms);
 
     const unsigned long version = t.mysql_get_client_version();
     const Version kind = classify(version);
@@ -203,14 +212,47 @@ my_bool bindStatementParameters(MYSQL_STMT* stmt, std::vector<MYSQL_BIND>& binds
     return library.mysql_stmt_bind_param(stmt, reinterpret_cast<MYSQL_BIND*>(old.data()));
 }
 
-bool sessionHasInput(MYSQL* mysql) {
+bool sessionHasInput(MYSQL* mysql, std::chrono::milliseconds wait) {
     WSAPOLLFD socket{};
     socket.fd = static_cast<SOCKET>(mysql->net.fd);
     if (socket.fd == INVALID_SOCKET) {
         return true; // no socket to watch: the caller asks
     }
     socket.events = POLLRDNORM;
-    return ::WSAPoll(&socket, 1, 0) > 0;
+    return ::WSAPoll(&socket, 1, static_cast<INT>(wait.count())) > 0;
+}
+
+// select() rather than WSAPoll: before Windows 10 2004 WSAPoll does not
+// report a connection refused, which select() shows among the exceptions.
+int waitForClientSocket(MYSQL* mysql, int waitingFor, std::chrono::milliseconds wait) {
+    const SOCKET socket = static_cast<SOCKET>(clientLibrary().mysql_get_socket(mysql));
+    const int watched = waitingFor & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+    if (socket == INVALID_SOCKET) {
+        return watched;
+    }
+    fd_set reading;
+    fd_set writing;
+    fd_set failing;
+    FD_ZERO(&reading);
+    FD_ZERO(&writing);
+    FD_ZERO(&failing);
+    if (waitingFor & MYSQL_WAIT_READ) {
+        FD_SET(socket, &reading);
+    }
+    if (waitingFor & MYSQL_WAIT_WRITE) {
+        FD_SET(socket, &writing);
+    }
+    FD_SET(socket, &failing);
+    const long ms = static_cast<long>(wait.count());
+    timeval bound{ms / 1000, (ms % 1000) * 1000};
+    if (::select(0, &reading, &writing, &failing, &bound) <= 0) {
+        return 0;
+    }
+    if (FD_ISSET(socket, &failing)) {
+        return watched;
+    }
+    return (FD_ISSET(socket, &reading) ? MYSQL_WAIT_READ : 0) |
+           (FD_ISSET(socket, &writing) ? MYSQL_WAIT_WRITE : 0);
 }
 
 } // namespace tavrel

@@ -1,12 +1,14 @@
 #include "platform/db.h"
 
 #include "platform/client_library.h"
+#include "platform/client_waits.h"
 #include "platform/exception.h"
 #include "platform/named_parameters.h"
 #include "platform/textconv.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,20 @@ struct CloseStatement {
 [[noreturn]] void raise(MYSQL_STMT* stmt) {
     throw DatabaseError(client().mysql_stmt_errno(stmt), client().mysql_stmt_error(stmt));
 }
+
+// The client library's code and words for a session whose reply did not
+// come within the read timeout (CR_SERVER_LOST), where the layer watched the
+// wait itself.
+constexpr unsigned int kServerLost = 2013;
+constexpr const char* kServerLostMessage = "Lost connection to server during query";
+
+// The coroutine stack of a non-blocking connect: the login, TLS handshake and
+// plugin loading run on it (the library's default of 60 KB is tight for them).
+constexpr std::size_t kConnectStack = 512 * 1024;
+
+// After KILL QUERY the server answers the statement at once; a path that
+// carries nothing longer than this is left to the session's close.
+constexpr std::chrono::seconds kCancelledReplyWait{5};
 
 // The library's calls return 0 on success.
 template <typename Handle> void check(int status, Handle* handle) {
@@ -136,10 +152,17 @@ void Connection::copySettings(const Connection& other) {
     readTimeout_ = other.readTimeout_;
     writeTimeout_ = other.writeTimeout_;
     optionGroup_ = other.optionGroup_;
+    stopAsked_ = other.stopAsked_;
 }
 
 void Connection::connect() {
     disconnect();
+    if (stopAsked()) {
+        throw StopRequested(); // nothing sent
+    }
+    // With a stop check, where the library allows, the connection is made
+    // without blocking, so that a server that does not answer can be left.
+    const bool stoppable = stopAsked_ && connectsWithoutBlocking(client());
     std::unique_ptr<MYSQL, CloseConnection> mysql(client().mysql_init(nullptr));
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
@@ -169,10 +192,24 @@ void Connection::connect() {
     if (socket != nullptr && *socket == '\0') {
         socket = nullptr;
     }
-    if (client().mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(),
-                                    password_.empty() ? nullptr : password_.c_str(),
-                                    database_.c_str(), static_cast<unsigned int>(port_), socket,
-                                    0) == nullptr) {
+    const char* password = password_.empty() ? nullptr : password_.c_str();
+    MYSQL* connected = nullptr;
+    // A library that refuses the option (out of memory for the stack, say)
+    // connects as one without it.
+    if (stoppable && client().mysql_options(mysql.get(), MYSQL_OPT_NONBLOCK, &kConnectStack) == 0) {
+        bool stopped = false;
+        connected = connectUnlessStopped(mysql.get(), host_.c_str(), user_.c_str(), password,
+                                         database_.c_str(), static_cast<unsigned int>(port_),
+                                         socket, stopAsked_, stopped);
+        if (stopped) {
+            throw StopRequested(); // the handle, and any session, closed with it
+        }
+    } else {
+        connected = client().mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password,
+                                                database_.c_str(), static_cast<unsigned int>(port_),
+                                                socket, 0);
+    }
+    if (connected == nullptr) {
         raise(mysql.get());
     }
     check(client().mysql_autocommit(mysql.get(), 1), mysql.get());
@@ -199,6 +236,36 @@ bool Connection::endedByServer() const {
         return false;
     }
     return client().mysql_ping(handle_.get()) != 0;
+}
+
+void Connection::giveUpStatement() {
+    // The server's wait is ended from a second session, the standard way
+    // (KILL QUERY ends the statement, not the session); without it, the
+    // server would wait to the statement's own end for a session that is gone.
+    std::string leftBehind;
+    try {
+        Connection canceller;
+        canceller.copySettings(*this);
+        canceller.stopAsked_ = nullptr; // asked already: this must run
+        canceller.connect();
+        Query kill(canceller);
+        kill.setSql("kill query " + std::to_string(threadId()));
+        kill.execSql();
+    } catch (const Exception& failure) {
+        leftBehind = "the server's wait could not be ended (" + failure.message() +
+                     ") and ends by itself at its bound";
+    }
+    // The answer of the ended statement (an error, or its own result where it
+    // ended first) is read, so that nothing of it is left on the server.
+    MYSQL* mysql = handle_.get();
+    if (leftBehind.empty() && sessionHasInput(mysql, kCancelledReplyWait) &&
+        client().mysql_read_query_result(mysql) == 0) {
+        const std::unique_ptr<MYSQL_RES, FreeResult> ignored(client().mysql_store_result(mysql));
+    }
+    // Whatever the statement took on the server (a lock won just before the
+    // end) goes with the session.
+    disconnect();
+    throw StopRequested(leftBehind);
 }
 
 MYSQL* Connection::handle() const {
@@ -338,6 +405,43 @@ void Query::open() {
     }
     MYSQL* mysql = connection_.handle();
     check(client().mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+    storeResult();
+}
+
+void Query::openUnlessStopped() {
+    const ClientLibrary& library = client();
+    if (!connection_.stopAsked_ || !sendsApartFromTheReply(library)) {
+        open();
+        return;
+    }
+    close();
+    if (!params_.empty()) {
+        throw Exception("A statement with parameters cannot be opened for rows");
+    }
+    MYSQL* mysql = connection_.handle();
+    if (connection_.stopAsked()) {
+        throw StopRequested(); // nothing sent
+    }
+    const auto sentAt = std::chrono::steady_clock::now();
+    check(library.mysql_send_query(mysql, sql_.data(), static_cast<unsigned long>(sql_.size())),
+          mysql);
+    switch (awaitReply(mysql, connection_.stopAsked_, sentAt,
+                       std::chrono::seconds(connection_.readTimeout_))) {
+    case ReplyWait::Arrived:
+        break;
+    case ReplyWait::StopAsked:
+        connection_.giveUpStatement();
+    case ReplyWait::BoundPassed:
+        // As the library does past its read timeout: the session is dropped.
+        connection_.disconnect();
+        throw DatabaseError(kServerLost, kServerLostMessage);
+    }
+    check(library.mysql_read_query_result(mysql), mysql);
+    storeResult();
+}
+
+void Query::storeResult() {
+    MYSQL* mysql = connection_.handle();
     result_.reset(client().mysql_store_result(mysql));
     if (result_ == nullptr) {
         if (client().mysql_field_count(mysql) != 0) {

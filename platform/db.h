@@ -9,6 +9,7 @@
 #include "platform/datetime.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,12 +59,22 @@ public:
     unsigned int readTimeout() const { return readTimeout_; }
     unsigned int writeTimeout() const { return writeTimeout_; }
 
-    // Takes every connection setting of another connection (its password and
-    // options included), for a second session to the same database.
+    // Asked every 200 ms at most while a wait that may be given up goes on
+    // (the connection being made, a statement opened with
+    // Query::openUnlessStopped): whether someone asked the program to stop.
+    // When it answers yes the wait is given up, the session closed and
+    // StopRequested raised. Empty (the default): every wait runs to its end.
+    // Only where the client library has a non-blocking connect is the
+    // connection given up; elsewhere it is made as without the check.
+    void setStopCheck(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
+
+    // Takes every connection setting of another connection (its password,
+    // options and stop check included), for a second session to the same
+    // database.
     void copySettings(const Connection& other);
 
     // Connects with auto-commit on and the utf8mb4 character set; fails with
-    // the client library's message.
+    // the client library's message, or with StopRequested (see setStopCheck).
     void connect();
     // Does nothing when not connected.
     void disconnect();
@@ -83,6 +94,10 @@ private:
 
     st_mysql* handle() const; // fails when not connected
     PreparedStatement& prepared(const std::string& text);
+    bool stopAsked() const { return stopAsked_ && stopAsked_(); }
+    // Ends the statement whose reply this session awaits, reads what the
+    // server answers, closes the session and raises StopRequested.
+    [[noreturn]] void giveUpStatement();
 
     std::string host_;
     std::string database_;
@@ -93,6 +108,7 @@ private:
     unsigned int readTimeout_ = 0;
     unsigned int writeTimeout_ = 0;
     std::string optionGroup_;
+    std::function<bool()> stopAsked_;
 
     std::unique_ptr<st_mysql, CloseConnection> handle_;
     std::vector<std::unique_ptr<PreparedStatement>> prepared_;
@@ -134,6 +150,16 @@ public:
 
     // Runs a statement that returns rows and stands on its first row.
     void open();
+    // The same for a statement whose reply may take long (a wait on the
+    // server): the reply is awaited in slices between which the connection's
+    // stop check is asked (Connection::setStopCheck). On a stop the server is
+    // told to end the statement (KILL QUERY from a short second session with
+    // the same settings, as the mysql client does on Ctrl+C), its answer is
+    // read, the session closed and StopRequested raised. The reply's bound
+    // (the read timeout) holds as for open(). Without a stop check, or with a
+    // client library that cannot send a statement apart from its reply, it
+    // is open().
+    void openUnlessStopped();
     // Does nothing when already closed.
     void close();
     bool active() const { return result_ != nullptr; }
@@ -165,6 +191,8 @@ public:
 private:
     struct Param;
     Param& param(std::string_view name);
+    // After the reply of an open: the buffered rows and their columns.
+    void storeResult();
     void fetchCurrent();
 
     Connection& connection_;

@@ -1,5 +1,6 @@
 // The failures of the system: one base class that every failure of ours derives
-// from, the silent abort, and the database layer's failure with the server's code.
+// from, the silent abort, the database layer's failure with the server's code,
+// and a wait on the server given up on request.
 #pragma once
 
 #include <exception>
@@ -33,6 +34,22 @@ public:
 
 private:
     unsigned int code_;
+};
+
+// A wait on the database server given up because someone asked the program
+// to stop (the connection being made, a statement's reply); the session is
+// closed. What could not be tidied up on the server, if anything, is told.
+class StopRequested : public Exception {
+public:
+    explicit StopRequested(std::string leftBehind = {})
+        : Exception(leftBehind.empty() ? "Stopped on request"
+                                       : "Stopped on request; " + leftBehind),
+          leftBehind_(std::move(leftBehind)) {}
+    // Empty when nothing was left behind.
+    const std::string& leftBehind() const noexcept { return leftBehind_; }
+
+private:
+    std::string leftBehind_;
 };
 
 } // namespace tavrel

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -225,6 +226,54 @@ TEST_P(ClusterLockHeldTest, ARunWaitsForTheLockHeldOnAnyMember) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstAndLastMember, ClusterLockHeldTest, ::testing::Values(1, 3));
+
+// Asked to stop while it waits for the lock held on another member, the
+// program gives the wait up there at once (its own bound is 300 s): nothing
+// written, status 8, and no statement of it left waiting on that member.
+class ClusterStopWhileLockedOutTest : public ClusterTest,
+                                      public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClusterStopWhileLockedOutTest, TheWaitOnTheMemberIsGivenUp) {
+    const int holderNode = GetParam();
+    testing::insertChainNetwork(db, 3, "'2019-03-15'");
+    AdminConnection firstRun(db.name(), nodeServer(holderNode));
+    ASSERT_EQ(firstRun.value("select get_lock(" + kLockName + ", 0)"), "1");
+    testing::SettingsLines settings = testing::settingsFor(db);
+    testing::setKey(settings, "HOST", nodeServer(2).host);
+    testing::setKey(settings, "PORTA", std::to_string(nodeServer(2).port));
+    testing::setKey(settings, "DATABASE", "15/03/2019");
+    InstalledProgram program(testing::settingsText(settings));
+
+    AdminConnection observer(db.name(), nodeServer(holderNode));
+    const std::string waiters = "select count(*) from information_schema.processlist where db = '" +
+                                db.name() + "' and info like 'select get_lock(%' and id <> " +
+                                std::to_string(firstRun.threadId());
+    program.process().start();
+    bool waiting = false;
+    for (int attempt = 0; attempt < 400 && !waiting; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waiting = observer.value(waiters) != "0";
+    }
+    ASSERT_TRUE(waiting) << program.output();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs)) << program.output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(15));
+
+    const std::string output = program.output();
+    EXPECT_EQ(program.process().exitCode(), 8) << output;
+    EXPECT_NE(output.find("tavrel: Stopped on request (SIGTERM) while waiting for the run lock; "
+                          "nothing was written\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(db.value(kPendingRows), "0");
+    EXPECT_EQ(observer.value(waiters), "0");
+    firstRun.exec("do release_lock(" + kLockName + ")");
+    EXPECT_EQ(observer.value("select get_lock(" + kLockName + ", 0)"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLastMember, ClusterStopWhileLockedOutTest,
+                         ::testing::Values(1, 3));
 
 TEST_F(ClusterTest, AMemberThatDoesNotAnswerFailsTheRunBeforeItWrites) {
     testing::insertChainNetwork(db, 3, "'2019-03-15'");

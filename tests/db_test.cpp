@@ -1,13 +1,17 @@
 #include "platform/db.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
+#include "support/silent_listener.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace tavrel {
 namespace {
 
+using testing::AdminConnection;
 using testing::PrintTo;
 using testing::TestDatabase;
 using testing::testServer;
@@ -259,6 +263,132 @@ TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
     EXPECT_FALSE(con.connected());
     con.disconnect();
     EXPECT_THROW(query.open(), Exception);
+}
+
+// ------------------------------------------------------------ stop checks
+
+using Clock = std::chrono::steady_clock;
+
+// The waits are given up long before their own bounds (300 s); the margin
+// shows that they were given up, it measures no speed.
+constexpr std::chrono::seconds kLongWait{300};
+constexpr std::chrono::seconds kGivenUpWithin{15};
+constexpr std::chrono::milliseconds kStopAfter{300};
+
+// The test's own named lock, as an SQL literal.
+std::string lockName(const TestDatabase& db) {
+    return "'tavrel_test." + db.name() + "'";
+}
+
+// Sessions that wait on the server for the test's named lock.
+std::string lockWaiters(TestDatabase& db) {
+    return db.value("select count(*) from information_schema.processlist where info like "
+                    "'select get_lock(%' and locate(" +
+                    lockName(db) + ", info) > 0");
+}
+
+struct StopCase {
+    const char* name;
+    bool serverAnswers; // false: the connection goes to a server that never answers
+};
+
+class StopCheckTest : public ::testing::TestWithParam<StopCase> {};
+
+// A stop asked for while the connection is being made, or while a statement
+// waits for a lock that another session holds: the wait is given up, the
+// session closed, and the server keeps no waiting statement of it.
+TEST_P(StopCheckTest, GivesUpTheWait) {
+    const StopCase& c = GetParam();
+    TestDatabase db;
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(" + lockName(db) + ", 0)"), "1");
+    testing::SilentListener silent;
+
+    Connection con;
+    Clock::time_point waitFrom = Clock::now();
+    int asked = 0;
+    con.setStopCheck([&] {
+        ++asked;
+        return Clock::now() - waitFrom > kStopAfter;
+    });
+    Query query(con);
+    if (c.serverAnswers) {
+        db.connect(con);
+        query.setSql("select get_lock(" + lockName(db) + ", " + std::to_string(kLongWait.count()) +
+                     ") as taken");
+    } else {
+        con.setHostName("127.0.0.1");
+        con.setPort(silent.port());
+        con.setConnectTimeout(static_cast<unsigned int>(kLongWait.count()));
+    }
+    waitFrom = Clock::now();
+    try {
+        if (c.serverAnswers) {
+            query.openUnlessStopped();
+        } else {
+            con.connect();
+        }
+        FAIL() << "the wait was not given up";
+    } catch (const StopRequested& stop) {
+        EXPECT_EQ(stop.leftBehind(), "");
+    }
+    EXPECT_LT(Clock::now() - waitFrom, kGivenUpWithin);
+    EXPECT_GT(asked, 1); // asked while waiting, not only before
+    EXPECT_FALSE(con.connected());
+    if (c.serverAnswers) {
+        EXPECT_EQ(lockWaiters(db), "0");
+        // The lock, once free, goes to nobody else waiting for it.
+        holder.exec("do release_lock(" + lockName(db) + ")");
+        EXPECT_EQ(db.value("select get_lock(" + lockName(db) + ", 0)"), "1");
+    } else {
+        EXPECT_TRUE(silent.hasCaller(std::chrono::milliseconds(0))); // it was connecting
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StopCheckTest,
+                         ::testing::Values(StopCase{"waiting_for_a_lock", true},
+                                           StopCase{"connecting_to_a_silent_server", false}),
+                         testing::caseName);
+
+// A stop check that never answers yes changes nothing: the connection is
+// made, the statement's reply is read as by open().
+TEST(StopCheck, UnaskedTheWaitRunsToItsEnd) {
+    TestDatabase db;
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(" + lockName(db) + ", 0)"), "1");
+    Connection con;
+    con.setStopCheck([] { return false; });
+    db.connect(con);
+    Query query(con);
+    query.setSql("select get_lock(" + lockName(db) + ", 1) as taken");
+    query.openUnlessStopped();
+    EXPECT_EQ(query.field("taken").asString(), "0");
+    holder.exec("do release_lock(" + lockName(db) + ")");
+    query.setSql("select get_lock(" + lockName(db) + ", 1) as taken");
+    query.openUnlessStopped();
+    EXPECT_EQ(query.field("taken").asString(), "1");
+    EXPECT_TRUE(con.connected());
+}
+
+// The reply's bound holds where the layer watches the wait itself: past the
+// read timeout the session is dropped as the library drops it.
+TEST(StopCheck, TheReadTimeoutStillBoundsTheWait) {
+    TestDatabase db;
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(" + lockName(db) + ", 0)"), "1");
+    Connection con;
+    con.setStopCheck([] { return false; });
+    con.setReadTimeout(1);
+    db.connect(con);
+    Query query(con);
+    query.setSql("select get_lock(" + lockName(db) + ", 3) as taken");
+    try {
+        query.openUnlessStopped();
+        FAIL() << "the reply came";
+    } catch (const DatabaseError& lost) {
+        EXPECT_EQ(lost.code(), 2013u);
+    }
+    EXPECT_FALSE(con.connected());
 }
 
 TEST(Connection, RefusesPortsOutsideTheTcpRange) {

@@ -561,6 +561,10 @@ TEST_F(EngineTest, AFailedDeletionWritesNoSecondPendingRow) {
     generate();
     EXPECT_EQ(window.messages,
               (std::vector<std::string>{"Erro na consulta SQL. ERRO: exclusão bloqueada"}));
+    // A line standing for the box names the order, sponsor and statement.
+    EXPECT_EQ(window.subjects, (std::vector<std::string>{
+                                   "the pending-row deletion for order 500, sponsor 20, level 1; "
+                                   "that level wrote nothing"}));
     // Member 20 keeps its one earlier row; member 10, with nothing to delete, gets its row.
     EXPECT_EQ(shortRows(), (std::vector<Row>{{"20", "1", "1.00", "5.00", "A"},
                                              {"10", "2", "390.00", "2.50", "A"}}));
@@ -599,6 +603,12 @@ TEST_F(EngineTest, AFailedFinalisedRowCheckSkipsTheLevel) {
     for (const std::string& message : window.messages) {
         EXPECT_NE(message.find("comissao_clie' doesn't exist"), std::string::npos) << message;
     }
+    EXPECT_EQ(window.subjects,
+              (std::vector<std::string>{
+                  "the finalised-row check for order 500, sponsor 20, level 1; that level wrote "
+                  "nothing",
+                  "the finalised-row check for order 500, sponsor 10, level 2; that level wrote "
+                  "nothing"}));
 }
 
 // -------------------------------------------------------------- the run

@@ -5,6 +5,7 @@
 // standard error, the summary, the rows, ERP.INI and the run lock afterwards.
 #include "support/installed_program.h"
 #include "support/named_cases.h"
+#include "support/silent_listener.h"
 #include "support/small_network.h"
 #include "support/stall_relay.h"
 #include "support/virtual_display.h"
@@ -26,6 +27,7 @@ namespace {
 
 using testing::PrintTo;
 
+using testing::AdminConnection;
 using testing::InstalledProgram;
 using testing::SettingsLines;
 using testing::StallRelay;
@@ -126,7 +128,9 @@ TEST(ProgramWait, AStalledReplyEndsTheRunAtItsBound) {
     EXPECT_EQ(setup.process().exitCode(), 5) << errors;
     EXPECT_TRUE(std::regex_match(
         errors,
-        std::regex("tavrel: Erro na consulta SQL\\. ERRO: Lost connection to server during query\\n"
+        std::regex("tavrel: Erro na consulta SQL\\. ERRO: Lost connection to server during query "
+                   "\\(the finalised-row check for order 500, sponsor 20, level 1; that level "
+                   "wrote nothing\\)\\n"
                    "tavrel: No reply from the database server within 4 s \\(read-timeout\\) "
                    "while waiting for the statements of order 500; the run stopped and closed "
                    "its session, which releases its run lock once the server hears of it "
@@ -253,6 +257,189 @@ TEST(ProgramWait, WithTheWindowAStopEndsTheRunAndTheProgram) {
     EXPECT_EQ(testing::readFile(setup.program->settingsPath()), setup.savedSettings());
     EXPECT_TRUE(waitUntil([&] { return runLockHolder(db).empty(); }, std::chrono::seconds(20)));
 }
+
+// ------------------------------------------------- stops while the run waits
+
+// The rows of comissao_clie with their codes, to show that a run changed,
+// replaced or added none of them.
+std::string commissionRowsAsStored(TestDatabase& db) {
+    return db.value("select coalesce(group_concat(concat_ws(',', codigo, cliente, movimento, "
+                    "nivel, status) order by codigo separator ';'), '') from comissao_clie");
+}
+
+std::string runLockStatement(TestDatabase& db) {
+    return "concat('tavrel.', left('" + db.name() + "', 57))";
+}
+
+// Sessions of the test database other than the test's own: the run's.
+std::string otherSessions(TestDatabase& db, unsigned long holder) {
+    return db.value("select count(*) from information_schema.processlist where db = '" + db.name() +
+                    "' and id <> connection_id() and id <> " + std::to_string(holder));
+}
+
+enum class RunWait { LockedOut, Connecting };
+
+struct WaitStopCase {
+    const char* name;
+    RunWait wait;
+    int signal;
+    const char* asker;
+    bool withWindow = false; // on a desktop: the window closes as the user's close does
+};
+
+const WaitStopCase kWaitStops[] = {
+    {"locked_out_sigterm", RunWait::LockedOut, SIGTERM, "SIGTERM"},
+    {"locked_out_sighup", RunWait::LockedOut, SIGHUP, "SIGHUP"},
+    {"connecting_sigterm", RunWait::Connecting, SIGTERM, "SIGTERM"},
+    {"connecting_sigint", RunWait::Connecting, SIGINT, "SIGINT"},
+    {"locked_out_with_the_window", RunWait::LockedOut, SIGTERM, "SIGTERM", true},
+    {"connecting_with_the_window", RunWait::Connecting, SIGTERM, "SIGTERM", true},
+};
+
+// The waits' own bounds are 300 s (the run lock's, and the connect timeout
+// that the option file sets); a run that ends within this margin of the
+// request gave its wait up. It measures no speed.
+constexpr std::chrono::seconds kGivenUpWithin{15};
+
+class StopWhileWaitingTest : public ::testing::TestWithParam<WaitStopCase> {};
+
+// Asked to stop while another run holds the lock, or while the server does
+// not answer the connection: the wait is given up at once and the run ends as
+// a stopped run does: nothing written, ERP.INI saved, the line and the
+// summary, status 8, and no session of it left on the server.
+TEST_P(StopWhileWaitingTest, GivesUpTheWaitAndEndsAsAStoppedRun) {
+    const WaitStopCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    db.exec("insert into comissao_clie(empresa, movimento, tipo, cliente, status, nivel) "
+            "values(1, 500, 'PEDIDO', 20, 'A', 1)"); // left by an earlier run
+    const std::string rowsBefore = commissionRowsAsStored(db);
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(" + runLockStatement(db) + ", 0)"), "1");
+    testing::SilentListener silent;
+    const bool lockedOut = c.wait == RunWait::LockedOut;
+    ProgramBesideItsSettings setup(db, lockedOut ? db.server().port : silent.port(),
+                                   lockedOut ? "" : "[tavrel]\nconnect-timeout = 300\n");
+    std::optional<testing::VirtualDisplay> display;
+    if (c.withWindow) {
+        display.emplace();
+        setup.program->useDisplay(display->name());
+    }
+
+    setup.process().start();
+    const auto waiting = [&] {
+        return lockedOut ? otherSessions(db, holder.threadId()) != "0" &&
+                               db.value("select count(*) from information_schema.processlist "
+                                        "where info like 'select get_lock(%'") != "0"
+                         : silent.hasCaller(std::chrono::milliseconds(0));
+    };
+    ASSERT_TRUE(waitUntil(waiting, std::chrono::seconds(20))) << setup.program->output();
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(static_cast<pid_t>(setup.process().processId()), c.signal), 0);
+    ASSERT_TRUE(setup.process().waitForFinished(kEndsWithinMs)) << setup.program->output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, kGivenUpWithin);
+
+    const std::string errors = setup.process().readAllStandardError().toStdString();
+    const std::string summary = setup.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(setup.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(setup.process().exitCode(), 8) << errors;
+    EXPECT_EQ(testing::readFile(setup.program->settingsPath()), setup.savedSettings());
+    EXPECT_EQ(commissionRowsAsStored(db), rowsBefore);
+    // Nothing of the run is left on the server: no session, no statement
+    // still waiting for the lock, which goes to whoever asks next.
+    EXPECT_TRUE(waitUntil([&] { return otherSessions(db, holder.threadId()) == "0"; },
+                          std::chrono::seconds(5)));
+    holder.exec("do release_lock(" + runLockStatement(db) + ")");
+    EXPECT_EQ(db.value("select get_lock(" + runLockStatement(db) + ", 0)"), "1");
+    db.exec("do release_lock(" + runLockStatement(db) + ")");
+    if (c.withWindow) {
+        return; // the window keeps the reason to itself and prints no summary
+    }
+    const std::string waitedFor =
+        lockedOut ? "waiting for the run lock" : "connecting to " + db.server().host;
+    EXPECT_EQ(errors, std::string("tavrel: Stopped on request (") + c.asker + ") while " +
+                          waitedFor + "; nothing was written\n");
+    EXPECT_TRUE(std::regex_match(
+        summary, std::regex("tavrel: stopped on request: 0 orders walked, 0 commission rows "
+                            "written, 0 levels left alone \\(finalised row\\), 1 failures "
+                            "reported, [0-9]+\\.[0-9]{2} s; period: the server's current month, "
+                            "movement type: any, settings: [^\\n]*/ERP\\.INI\\n")))
+        << summary;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramWait, StopWhileWaitingTest, ::testing::ValuesIn(kWaitStops),
+                         testing::caseName);
+
+// --------------------------------------------------------- what lines say
+
+enum class Unanswered {
+    Connection, // a server that never sends its greeting
+    RunLock,    // the reply to the run lock's statement, held back on the path
+};
+
+struct WordsCase {
+    const char* name;
+    Unanswered wait;
+    const char* myCnf;
+    int status;
+    const char* stderrPattern;
+    const char* summaryPattern;
+};
+
+const WordsCase kWords[] = {
+    // The connect timeout ends the wait: its figure and name, no word of a
+    // lock the run never held.
+    {"connection_without_answer", Unanswered::Connection,
+     "[tavrel]\nread-timeout = 5\nconnect-timeout = 2\n", 4,
+     "tavrel: No reply from the database server within 2 s \\(connect-timeout\\) while "
+     "connecting to 127\\.0\\.0\\.1; nothing was written \\(Lost connection[^\\n]*\\)\\n",
+     "tavrel: no connection: 0 orders walked, 0 commission rows written, [^\\n]*\\n"},
+    // Waiting for the lock, the run holds none: none is said to be released.
+    {"run_lock_reply_held_back", Unanswered::RunLock, "[tavrel]\nread-timeout = 4\n", 5,
+     "tavrel: No reply from the database server within 4 s \\(read-timeout\\) while waiting "
+     "for the run lock; the run stopped and closed its session, and nothing was written "
+     "\\(Lost connection to server during query\\)\\n",
+     "tavrel: stopped: 0 orders walked, 0 commission rows written, [^\\n]*\\n"},
+};
+
+class WordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(WordsTest, TheLineSaysWhatTheRunWaitedForAndWhatItLeft) {
+    const WordsCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    testing::SilentListener silent;
+    StallRelay relay(db.server().port);
+    AdminConnection holder(db.name());
+    const bool connecting = c.wait == Unanswered::Connection;
+    ProgramBesideItsSettings setup(db, connecting ? silent.port() : relay.port(), c.myCnf);
+    if (!connecting) {
+        ASSERT_EQ(holder.value("select get_lock(" + runLockStatement(db) + ", 0)"), "1");
+    }
+    setup.process().start();
+    if (!connecting) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return otherSessions(db, holder.threadId()) != "0" &&
+                       db.value("select count(*) from information_schema.processlist where "
+                                "info like 'select get_lock(%'") != "0";
+            },
+            std::chrono::seconds(20)))
+            << setup.program->output();
+        relay.hold();
+    }
+    ASSERT_TRUE(setup.process().waitForFinished(kEndsWithinMs)) << setup.program->output();
+    relay.letGo();
+
+    const std::string errors = setup.process().readAllStandardError().toStdString();
+    const std::string summary = setup.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(setup.process().exitCode(), c.status) << errors;
+    EXPECT_TRUE(std::regex_match(errors, std::regex(c.stderrPattern))) << errors;
+    EXPECT_TRUE(std::regex_match(summary, std::regex(c.summaryPattern))) << summary;
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramWait, WordsTest, ::testing::ValuesIn(kWords), testing::caseName);
 
 // The TLS server's certificate comes from a throwaway CA. With that CA named
 // in the option files and the certificate checked, the run connects; with

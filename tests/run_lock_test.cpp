@@ -4,10 +4,13 @@
 #include "platform/exception.h"
 #include "support/named_cases.h"
 #include "support/recording_services.h"
+#include "support/silent_listener.h"
 #include "support/small_network.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace tavrel {
 namespace {
@@ -78,6 +81,72 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
 INSTANTIATE_TEST_SUITE_P(Holders, RunLockTest,
                          ::testing::Values(HolderCase{"holder_in_the_process_list", true},
                                            HolderCase{"holder_hidden_from_the_run", false}),
+                         testing::caseName);
+
+// A stop asked for while the run waits, 300 ms after its first question.
+class StopSoon : public RecordingServices {
+public:
+    bool stopRequested() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!firstAsked_) {
+            firstAsked_ = now;
+        }
+        return now - *firstAsked_ > std::chrono::milliseconds(300);
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> firstAsked_;
+};
+
+struct WaitCase {
+    const char* name;
+    bool lockedOut; // else: connecting to a server that never answers
+};
+
+class StopWhileWaitingTest : public ::testing::TestWithParam<WaitCase> {};
+
+// Before the first order a stop gives up the wait, for another run's lock (up
+// to 5 minutes) or for a server that never answers (the connect timeout): the
+// run ends as stopped on request and writes nothing.
+TEST_P(StopWhileWaitingTest, GivesUpTheWaitBeforeTheFirstOrder) {
+    const WaitCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    WindowFields fields;
+    db.configure(fields);
+    testing::SilentListener silent;
+    AdminConnection holder(db.name());
+    ASSERT_EQ(holder.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
+    if (!c.lockedOut) {
+        fields.host.setText("127.0.0.1");
+        fields.porta.setText(std::to_string(silent.port()));
+    }
+
+    StopSoon window;
+    CommissionRun run(runSettingsFrom(fields), window, fields.progress);
+    const auto started = std::chrono::steady_clock::now();
+    const RunOutcome stopped = run.ProcessOrders();
+    // Long before either wait's own bound: it was given up.
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::seconds(run.connection().connectTimeout()));
+
+    ASSERT_TRUE(stopped.failure);
+    EXPECT_EQ(stopped.failure->kind, RunFailure::Kind::StopRequested);
+    EXPECT_EQ(stopped.failure->message,
+              std::string("Stopped on request while ") +
+                  (c.lockedOut ? "waiting for the run lock" : "connecting to 127.0.0.1") +
+                  "; nothing was written");
+    EXPECT_EQ(stopped.stage, c.lockedOut ? RunStage::Connected : RunStage::NoConnection);
+    EXPECT_FALSE(run.connection().connected());
+    EXPECT_EQ(stopped.counters.ordersWalked, 0);
+    EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    holder.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
+    EXPECT_EQ(db.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StopWhileWaitingTest,
+                         ::testing::Values(WaitCase{"locked_out", true},
+                                           WaitCase{"connecting", false}),
                          testing::caseName);
 
 } // namespace

@@ -179,7 +179,8 @@ const UnattendedCase kCases[] = {
      },
      {6,
       "tavrel: Erro na consulta SQL\\. ERRO: Lock wait timeout exceeded; try restarting "
-      "transaction\\n",
+      "transaction \\(the pending-row deletion for order 500, sponsor 20, level 1; that level "
+      "wrote nothing\\)\\n",
       "tavrel: complete with failures: 3 orders walked, 5 commission rows written, 0 levels "
       "left alone \\(finalised row\\), 1 failures reported, [0-9.]+ s; period: [^\\n]*, movement "
       "type: any, settings: [^\\n]*/ERP\\.INI\\n",

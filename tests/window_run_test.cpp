@@ -134,6 +134,21 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Window, RunTest, ::testing::ValuesIn(kRunCases), testing::caseName);
 
+// The box of a failed deletion shows the system's own text and nothing else;
+// only a line standing for it without a display names order and sponsor.
+TEST(Run, TheBoxOfAFailedDeletionKeepsItsText) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    database.exec("insert into comissao_clie(empresa, movimento, tipo, cliente, status, nivel) "
+                  "values(1, 500, 'PEDIDO', 20, 'A', 1)");
+    database.exec("create trigger comissao_clie_guard before delete on comissao_clie for each "
+                  "row signal sqlstate '45000' set message_text = 'exclusão bloqueada'");
+    WindowUnderTest window(settingsText(settingsFor(database)));
+    window.showAsTheProgramDoes();
+    EXPECT_EQ(window.boxes().messages,
+              (std::vector<std::string>{"Erro na consulta SQL. ERRO: exclusão bloqueada"}));
+}
+
 TEST(Run, TheProgressBarCountsTheOrders) {
     TestDatabase database;
     insertSmallNetwork(database);

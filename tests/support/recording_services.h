@@ -13,6 +13,10 @@ namespace tavrel::testing {
 class RecordingServices : public RunServices {
 public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void showMessageAbout(const std::string& text, const std::string& subject) override {
+        messages.push_back(text);
+        subjects.push_back(subject);
+    }
     void ProcessMessages() override {
         ++pumps;
         if (onPump) {
@@ -23,7 +27,8 @@ public:
     // A stop asked for from the given pump on (1 = the first); 0: never.
     bool stopRequested() override { return stopFromPump > 0 && pumps >= stopFromPump; }
 
-    std::vector<std::string> messages;
+    std::vector<std::string> messages; // every box's text
+    std::vector<std::string> subjects; // what each box of showMessageAbout was about
     int pumps = 0;
     int stopFromPump = 0;
     std::function<void()> onPump; // runs at every pump, e.g. to look at the progress bar

@@ -90,6 +90,9 @@ TEST(ClientLibrarySearch, TakesTheFirstThatLoadsAndPassesOverTheOthers) {
     EXPECT_STREQ(loaded->table().characterSet, "utf8mb4");
     EXPECT_FALSE(loaded->table().bindsAsMySql50);
     EXPECT_NE(loaded->table().mysql_ssl_set, nullptr);
+    // Connector/C's optional groups: the waits that a stop request gives up.
+    EXPECT_TRUE(sendsApartFromTheReply(loaded->table()));
+    EXPECT_TRUE(connectsWithoutBlocking(loaded->table()));
     EXPECT_GE(loaded->table().mysql_get_client_version(), 30000u);
 }
 

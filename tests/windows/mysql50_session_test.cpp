@@ -50,5 +50,27 @@ TEST(MySql50Library, PreparedParametersArriveWhole) {
     EXPECT_EQ(rows[1], (testing::Row{"2", "2147483647", "-0.125", "2024-03-01", "", "5"}));
 }
 
+// A library without the optional calls (the stand-in exports none of them):
+// a stop check changes nothing, the connection is made and the statement
+// read as without it.
+TEST(MySql50Library, WithoutTheOptionalCallsTheWaitsRunAsBefore) {
+    const ClientLibrary& library = clientLibrary();
+    EXPECT_FALSE(sendsApartFromTheReply(library));
+    EXPECT_FALSE(connectsWithoutBlocking(library));
+    testing::TestDatabase db(false);
+    Connection con;
+    int asked = 0;
+    con.setStopCheck([&] {
+        ++asked;
+        return false;
+    });
+    db.connect(con);
+    Query query(con);
+    query.setSql("SELECT get_lock('tavrel_test.mysql50', 0) AS taken");
+    query.openUnlessStopped();
+    EXPECT_EQ(query.field("taken").asString(), "1");
+    EXPECT_EQ(asked, 1); // once, before connecting; never while waiting
+}
+
 } // namespace
 } // namespace tavrel
