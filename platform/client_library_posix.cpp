@@ -42,6 +42,7 @@ const ClientLibrary& clientLibrary() {
         &::mysql_ssl_set,
         "utf8mb4",
         false,
+        true,
         "",
     };
     return linked;
