@@ -67,27 +67,63 @@ bool isOptionName(std::string_view name) {
     });
 }
 
-// A value as the file writes it: quoted ('...' or "...", with backslash
-// escapes) or bare up to a comment that follows a blank.
+// The escapes of a value, as the client library and the client programs
+// read them: \n, \t, \r, \b, \s (a blank), \", \' and \\; before any other
+// character the backslash stays. So a Windows path is written with '/' or
+// "\\": "C:\tls" would hold a tab.
+char escaped(char c) {
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'r':
+        return '\r';
+    case 'b':
+        return '\b';
+    case 's':
+        return ' ';
+    case '"':
+    case '\'':
+    case '\\':
+        return c;
+    default:
+        return '\0';
+    }
+}
+
+// A value as the file writes it: quoted ('...' or "...") or bare up to a
+// comment that follows a blank, with its escapes read.
 std::string optionValue(std::string_view text) {
     text = trimmed(text);
-    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
-        const char quote = text.front();
-        std::string value;
-        for (std::size_t i = 1; i < text.size() && text[i] != quote; ++i) {
-            if (text[i] == '\\' && i + 1 < text.size()) {
-                ++i;
+    const char quote =
+        !text.empty() && (text.front() == '"' || text.front() == '\'') ? text.front() : '\0';
+    const bool quoted = quote != '\0';
+    if (quoted) {
+        text.remove_prefix(1);
+    } else {
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
+                text = trimmed(text.substr(0, i));
+                break;
             }
-            value += text[i];
-        }
-        return value;
-    }
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
-            return std::string(trimmed(text.substr(0, i)));
         }
     }
-    return std::string(text);
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (quoted && text[i] == quote) {
+            break;
+        }
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (const char c = escaped(text[i + 1]); c != '\0') {
+                value += c;
+                ++i;
+                continue;
+            }
+        }
+        value += text[i];
+    }
+    return value;
 }
 
 // Paths are UTF-8 text on every system; Windows' own calls take them wide.

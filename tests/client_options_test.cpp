@@ -77,6 +77,37 @@ TEST_P(OptionFileTest, FindsTheValueTheLibraryWould) {
 INSTANTIATE_TEST_SUITE_P(ClientOptions, OptionFileTest, ::testing::ValuesIn(kOptionFiles),
                          testing::caseName);
 
+// A value's quotes and escapes as the client library and the mariadb client
+// read them: a backslash before n, t, r, b, s, quotes and itself is an
+// escape, before anything else it stays (a Windows path keeps its '\E').
+struct ValueCase {
+    const char* name;
+    const char* written;
+    const char* value;
+};
+
+const ValueCase kValues[] = {
+    {"forward_slashes", "C:/ERP/ca.pem", "C:/ERP/ca.pem"},
+    {"doubled_backslashes", R"(C:\\ERP\\ca.pem)", R"(C:\ERP\ca.pem)"},
+    {"backslash_before_other_letters", R"(C:\ERP\ca.pem)", R"(C:\ERP\ca.pem)"},
+    {"backslash_t_is_a_tab", R"(C:\tls\ca.pem)", "C:\tls\\ca.pem"},
+    {"blank_escape", R"(a\sb)", "a b"},
+    {"double_quotes", R"("C:\\ERP\\a b.pem")", R"(C:\ERP\a b.pem)"},
+    {"single_quotes_with_escaped_quote", R"('x\'y')", "x'y"},
+    {"comment_after_blank", "/ca.pem # the ERP's", "/ca.pem"},
+};
+
+class ValueTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTest, IsReadAsTheClientLibraryReadsIt) {
+    TempDir dir;
+    writeFile(dir.file("my.cnf"), std::string("[tavrel]\nssl-ca = ") + GetParam().written + "\n");
+    EXPECT_EQ(valueOf(readClientOptions({dir.file("my.cnf")}, clientOptionGroups()), "ssl-ca"),
+              GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientOptions, ValueTest, ::testing::ValuesIn(kValues), testing::caseName);
+
 // Debian's own layout: my.cnf includes directories whose files are read in
 // name order, a relative include is taken from the including file's folder,
 // and a file that includes itself does not loop.
@@ -93,7 +124,8 @@ TEST(ClientOptions, FollowsIncludesAsDebiansLayoutUsesThem) {
 
     const auto options = readClientOptions({dir.file("my.cnf")}, clientOptionGroups());
     EXPECT_EQ(valueOf(options, "read-timeout"), "20");
-    EXPECT_EQ(options.find("read-timeout")->file, dir.file("conf.d/20-b.cnf"));
+    EXPECT_TRUE(std::filesystem::equivalent(options.find("read-timeout")->file,
+                                            dir.file("conf.d/20-b.cnf")));
     EXPECT_EQ(options.find("read-timeout")->line, 2);
     EXPECT_EQ(valueOf(options, "write-timeout"), "2");
     EXPECT_EQ(valueOf(options, "socket"), "/s");
