@@ -167,11 +167,14 @@ TEST(ClientOptionFiles, AreTheLibrarysOnWindows) {
     const auto both = [](const std::string& folder) {
         return std::vector<std::string>{folder + "\\my.ini", folder + "\\my.cnf"};
     };
+    std::vector<std::string> folders{systemWindows};
+    if (windows != systemWindows) {
+        folders.push_back(windows);
+    }
+    folders.push_back("C:");
+    folders.push_back(program);
     std::vector<std::string> expected;
-    for (const std::string& folder : {systemWindows, windows, std::string("C:"), program}) {
-        if (folder == windows && windows == systemWindows) {
-            continue;
-        }
+    for (const std::string& folder : folders) {
         const auto files = both(folder);
         expected.insert(expected.end(), files.begin(), files.end());
     }

@@ -352,12 +352,14 @@ case_option_files() {
     "$(windows_path "$tls_dir/ca-cert.pem" | tr '\\' /)" >"$folder/my.ini"
 
   settings_for "$plain_db" >"$folder/ERP.INI"
+  local plain_rows
+  plain_rows=$(sql "$plain_db" -e "SELECT COUNT(*) FROM comissao_clie")
   status=$(unattended_run "$folder")
   [ "$status" = 4 ] || fail "against the plain server the run ended with $status, not 4"
   local refusal='tavrel: TLS/SSL error: SSL is required, but the server does not support it (TLS is asked for by ssl-verify-server-cert in .*\\my\.ini, line 3)$'
   tr -d '\r' <"$work/unattended.err" | grep -q "$refusal" || fail "standard error lacks the refusal"
   tr -d '\r' <"$folder/tavrel.log" | grep -q " $refusal" || fail "tavrel.log lacks the refusal"
-  [ "$(sql "$plain_db" -e "SELECT COUNT(*) FROM comissao_clie WHERE status = 'A'")" = 0 ] ||
+  [ "$(sql "$plain_db" -e "SELECT COUNT(*) FROM comissao_clie")" = "$plain_rows" ] ||
     fail "rows were written on the plain server"
   echo "option files, plain server: $(tr -d '\r' <"$work/unattended.err")"
 
