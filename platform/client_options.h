@@ -71,7 +71,7 @@ struct ClientOptions {
 // an option before the first group, an "!include" or "!includedir" without
 // its file or folder, a folder of "!includedir" that cannot be read, and a
 // line of a group the program reads that is no option (name or name=value).
-// In an included file the first of these but the last ends the reading of
+// In an included file each of these but the last ends the reading of
 // that file only, as it does for them.
 ClientOptions readClientOptions(const std::vector<std::string>& files,
                                 const std::vector<std::string>& groups);
