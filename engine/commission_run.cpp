@@ -6,6 +6,7 @@
 #include "erp/statements.h"
 #include "fields/progress_bar.h"
 #include "platform/client_options.h"
+#include "platform/client_tls_options.h"
 #include "platform/db.h"
 #include "platform/exception.h"
 
@@ -39,6 +40,19 @@ std::chrono::seconds lockWaitWithin(std::chrono::seconds wait, unsigned int repl
         return wait;
     }
     return std::min(wait, std::chrono::seconds(replyBound * 9 / 10));
+}
+
+// The client library's code for a failed TLS set-up (CR_SSL_CONNECTION_ERROR):
+// a server without TLS where it was asked for, or a certificate refused.
+constexpr unsigned int kTlsFailed = 2026;
+
+// Where a connection failed on TLS that the option files ask for, which line
+// asks for it.
+std::string tlsAskedBy(const Connection& con, const DatabaseError& failure) {
+    if (failure.code() != kTlsFailed || !con.tlsDemand().asked()) {
+        return "";
+    }
+    return " (TLS is asked for by " + con.tlsDemand().askedBy + ")";
 }
 
 std::string stopAsker() {
@@ -109,10 +123,13 @@ bool CommissionRun::connect() {
         // The waits that may be long (a server that does not answer, another
         // run's lock) give way to a stop request within a fraction of a second.
         con_->setStopCheck([this] { return services_.stopRequested(); });
-        const ClientTimeouts timeouts =
-            clientTimeouts(readClientOptions(clientOptionFiles(), clientOptionGroups()));
+        // A file that the client programs refuse stops the run here, before
+        // anything is sent.
+        const ClientOptions options = readClientOptions(clientOptionFiles(), clientOptionGroups());
+        const ClientTimeouts timeouts = clientTimeouts(options);
         con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
         con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
+        con_->setTlsDemand(clientTlsDemand(options));
         wait_.beginConnecting(settings_.host);
         con_->connect();
         return true;
@@ -120,7 +137,9 @@ bool CommissionRun::connect() {
         outcome_.failure = stoppedWhile(wait_, stop);
     } catch (const DatabaseError& failure) {
         outcome_.failure = RunFailure{RunFailure::Kind::Database,
-                                      wait_.describe(failure, con_->readTimeout()), failure.code()};
+                                      wait_.describe(failure, con_->readTimeout()) +
+                                          tlsAskedBy(*con_, failure),
+                                      failure.code()};
     } catch (const std::exception&) {
         outcome_.failure = currentFailure();
     } catch (...) {

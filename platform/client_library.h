@@ -66,6 +66,10 @@ struct ClientLibrary {
     const char* characterSet;
     // MySQL 5.0's MYSQL_BIND, laid out before 5.1 reordered it.
     bool bindsAsMySql50;
+    // Whether the library refuses a server without TLS before it sends the
+    // login once its certificate check is on: Connector/C does; MySQL's
+    // libraries up to 5.5 go on in the clear.
+    bool insistsOnTls;
     // The file the table was taken from ("libmariadb.dll"), for messages;
     // empty when the program is linked with the library.
     std::string fileName;

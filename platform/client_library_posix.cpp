@@ -48,6 +48,7 @@ const ClientLibrary& clientLibrary() {
         &::mysql_get_timeout_value_ms,
         "utf8mb4",
         false,
+        true,
         "",
     };
     return linked;

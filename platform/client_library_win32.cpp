@@ -159,6 +159,7 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
     }
     t.characterSet = kind == Version::Current ? "utf8mb4" : "utf8";
     t.bindsAsMySql50 = kind == Version::MySql50;
+    t.insistsOnTls = version >= 30000 && version < 40000;
     t.fileName = name;
     return {std::make_unique<LoadedClientLibrary>(module, std::move(t)), ""};
 }

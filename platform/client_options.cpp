@@ -12,18 +12,24 @@
 namespace tavrel {
 namespace {
 
-// The library follows includes this deep; a file that includes itself stops there.
+// The client programs follow includes this deep; a file that includes itself
+// stops there.
 constexpr int kIncludeDepth = 10;
 // The largest bound taken: a year, far beyond any wait that means anything.
 constexpr unsigned long kMostSeconds = 365UL * 24 * 3600;
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
     }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::string lowered(std::string_view text) {
@@ -36,10 +42,15 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-// "read_timeout", "loose-read-timeout" and "read-timeout" name one option.
-std::string optionName(std::string_view text) {
-    std::string name = lowered(trimmed(text));
+std::string dashed(std::string_view text) {
+    std::string name(text);
     std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
+// "read_timeout", "loose-read-timeout" and "read-timeout" name one option.
+std::string optionName(std::string_view written) {
+    std::string name = lowered(dashed(written));
     constexpr std::string_view loose = "loose-";
     if (name.compare(0, loose.size(), loose) == 0) {
         name.erase(0, loose.size());
@@ -47,27 +58,104 @@ std::string optionName(std::string_view text) {
     return name;
 }
 
-// A value as the file writes it: quoted ('...' or "...", with backslash
-// escapes) or bare up to a comment that follows a blank.
+// What the client programs take as an option's name: letters, digits, '-'
+// and '_'. Anything else on a line of their groups they refuse.
+bool isOptionName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+
+// The escapes of a value, as the client library and the client programs
+// read them: \n, \t, \r, \b, \s (a blank), \", \' and \\; before any other
+// character the backslash stays. So a Windows path is written with '/' or
+// "\\": "C:\tls" would hold a tab.
+char escaped(char c) {
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'r':
+        return '\r';
+    case 'b':
+        return '\b';
+    case 's':
+        return ' ';
+    case '"':
+    case '\'':
+    case '\\':
+        return c;
+    default:
+        return '\0';
+    }
+}
+
+// A value as the file writes it: quoted ('...' or "...") or bare up to a
+// comment that follows a blank, with its escapes read.
 std::string optionValue(std::string_view text) {
     text = trimmed(text);
-    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
-        const char quote = text.front();
-        std::string value;
-        for (std::size_t i = 1; i < text.size() && text[i] != quote; ++i) {
-            if (text[i] == '\\' && i + 1 < text.size()) {
-                ++i;
+    const char quote =
+        !text.empty() && (text.front() == '"' || text.front() == '\'') ? text.front() : '\0';
+    const bool quoted = quote != '\0';
+    if (quoted) {
+        text.remove_prefix(1);
+    } else {
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
+                text = trimmed(text.substr(0, i));
+                break;
             }
-            value += text[i];
-        }
-        return value;
-    }
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
-            return std::string(trimmed(text.substr(0, i)));
         }
     }
-    return std::string(text);
+    std::string value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (quoted && text[i] == quote) {
+            break;
+        }
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (const char c = escaped(text[i + 1]); c != '\0') {
+                value += c;
+                ++i;
+                continue;
+            }
+        }
+        value += text[i];
+    }
+    return value;
+}
+
+// Paths are UTF-8 text on every system; Windows' own calls take them wide.
+std::filesystem::path pathOf(const std::string& file) {
+    return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
+
+std::string textOf(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The files that "!includedir" takes, as the client programs take them.
+bool isIncludedFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::string extension = lowered(textOf(path.extension()));
+    return extension == ".cnf" || extension == ".ini";
+#else
+    return path.extension() == ".cnf";
+#endif
+}
+
+// A line of a file that the client programs refuse. In a file read for
+// itself the run refuses it too; in an included one the reading of that file
+// ends there, as theirs does.
+class FileFault : public Exception {
+public:
+    using Exception::Exception;
+};
+
+std::string placeOf(const std::string& file, int line) {
+    return "Option file " + file + ", line " + std::to_string(line) + ": ";
 }
 
 class Reader {
@@ -78,111 +166,202 @@ public:
         }
     }
 
-    void readFile(const std::filesystem::path& path, int depth) {
-        std::ifstream in(path);
+    void readFile(const std::string& file, int depth) {
+        std::ifstream in(pathOf(file), std::ios::binary);
         if (!in || depth > kIncludeDepth) {
             return;
         }
-        bool wanted = false;
+        try {
+            readLines(in, file, depth);
+        } catch (const FileFault&) {
+            if (depth == 0) {
+                throw;
+            }
+        }
+    }
+
+    ClientOptions& options() { return options_; }
+
+private:
+    enum class Group { None, Read, Skipped };
+
+    void readLines(std::ifstream& in, const std::string& file, int depth) {
+        Group group = Group::None;
         std::string line;
-        while (std::getline(in, line)) {
-            const std::string_view text = trimmed(line);
+        for (int number = 1; std::getline(in, line); ++number) {
+            // As the client programs see the line: with its line end, when it has one.
+            const bool terminated = !in.eof();
+            std::string_view text = line;
+            while (!text.empty() && isBlank(text.front())) {
+                text.remove_prefix(1);
+            }
             if (text.empty() || text.front() == '#' || text.front() == ';') {
+                continue;
+            }
+            if (text.front() == '!') {
+                include(file, number, text, terminated, depth);
                 continue;
             }
             if (text.front() == '[') {
                 const auto end = text.find(']');
-                wanted = end != std::string_view::npos &&
-                         groups_.count(lowered(trimmed(text.substr(1, end - 1)))) != 0;
+                if (end == std::string_view::npos) {
+                    throw FileFault(placeOf(file, number) + "the group name '" +
+                                    std::string(trimmed(text)) + "' has no closing ']'");
+                }
+                group = groups_.count(lowered(trimmed(text.substr(1, end - 1)))) != 0
+                            ? Group::Read
+                            : Group::Skipped;
                 continue;
             }
-            if (text.front() == '!') {
-                include(path, text, depth);
+            if (group == Group::None) {
+                // Not quoted: the line may hold a password.
+                throw FileFault(placeOf(file, number) + "an option before the first [group]");
+            }
+            if (group == Group::Skipped) {
                 continue;
             }
-            if (!wanted) {
-                continue;
-            }
-            const auto equals = text.find('=');
-            const std::string name = optionName(text.substr(0, equals));
-            const std::string value =
-                equals == std::string_view::npos ? "" : optionValue(text.substr(equals + 1));
-            options_[name] = ClientOption{value, path.string()};
+            take(file, number, text, terminated);
         }
     }
 
-    std::map<std::string, ClientOption>& options() { return options_; }
+    void take(const std::string& file, int number, std::string_view text, bool terminated) {
+        const auto equals = text.find('=');
+        const std::string_view written = trimmed(text.substr(0, std::min(equals, text.find('#'))));
+        if (!isOptionName(written)) {
+            // An error in whichever file: the client programs stop on it as on
+            // an unknown option. Not quoted: the line may hold a password.
+            throw Exception(placeOf(file, number) +
+                            "the line is no option (a name, or name=value)");
+        }
+        ClientOption option;
+        option.name = optionName(written);
+        option.bare = equals == std::string_view::npos;
+        option.value = option.bare ? "" : optionValue(text.substr(equals + 1));
+        option.file = file;
+        option.line = number;
+        option.written = dashed(written);
+        option.unterminated = !terminated && !isBlank(text.back());
+        options_.lines.push_back(std::move(option));
+    }
 
-private:
-    void include(const std::filesystem::path& from, std::string_view directive, int depth) {
-        constexpr std::string_view includeDir = "!includedir";
-        constexpr std::string_view includeFile = "!include";
-        const bool isDir = directive.compare(0, includeDir.size(), includeDir) == 0;
-        const std::string_view keyword = isDir ? includeDir : includeFile;
-        if (directive.compare(0, keyword.size(), keyword) != 0) {
+    void include(const std::string& from, int number, std::string_view directive, bool terminated,
+                 int depth) {
+        // "!include FILE" and "!includedir DIR", a blank after '!' allowed;
+        // another word after '!' is passed over, as by the client programs.
+        directive.remove_prefix(1);
+        while (!directive.empty() && isBlank(directive.front())) {
+            directive.remove_prefix(1);
+        }
+        const std::string raw = std::string(directive) + (terminated ? "\n" : "");
+        const auto startsWith = [&](std::string_view keyword) {
+            return raw.size() > keyword.size() && raw.compare(0, keyword.size(), keyword) == 0 &&
+                   isBlank(raw[keyword.size()]);
+        };
+        const bool isDir = startsWith("includedir");
+        const std::string_view keyword = isDir ? "includedir" : "include";
+        if (!isDir && !startsWith(keyword)) {
             return;
         }
-        std::filesystem::path target(std::string(trimmed(directive.substr(keyword.size()))));
-        if (target.empty()) {
-            return;
+        const std::string argument(trimmed(std::string_view(raw).substr(keyword.size())));
+        if (argument.empty()) {
+            throw FileFault(placeOf(from, number) + "'!" + std::string(keyword) + "' names no " +
+                            (isDir ? "folder" : "file"));
         }
+        std::filesystem::path target = pathOf(argument);
         if (target.is_relative()) {
-            target = from.parent_path() / target;
+            target = pathOf(from).parent_path() / target;
         }
         if (!isDir) {
-            readFile(target, depth + 1);
+            readFile(textOf(target), depth + 1);
             return;
         }
         std::vector<std::filesystem::path> files;
         std::error_code error;
         for (std::filesystem::directory_iterator entry(target, error), end; !error && entry != end;
              entry.increment(error)) {
-            if (entry->path().extension() == ".cnf") {
+            if (isIncludedFile(entry->path())) {
                 files.push_back(entry->path());
             }
         }
+        if (error) {
+            throw FileFault(placeOf(from, number) + "the folder " + argument +
+                            " of '!includedir' cannot be read (" + error.message() + ")");
+        }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
-            readFile(file, depth + 1);
+            readFile(textOf(file), depth + 1);
         }
     }
 
     std::set<std::string> groups_;
-    std::map<std::string, ClientOption> options_;
+    ClientOptions options_;
 };
 
-std::optional<unsigned int> seconds(const std::map<std::string, ClientOption>& options,
-                                    const std::string& name) {
-    const auto found = options.find(name);
-    if (found == options.end()) {
+std::optional<unsigned int> seconds(const ClientOptions& options, const std::string& name) {
+    const ClientOption* found = options.find(name);
+    if (found == nullptr) {
         return std::nullopt;
     }
-    const std::string& text = found->second.value;
+    const std::string& text = found->value;
     char* end = nullptr;
     const unsigned long value = text.empty() || text.front() < '0' || text.front() > '9'
                                     ? 0
                                     : std::strtoul(text.c_str(), &end, 10);
     if (end == nullptr || *end != '\0' || value < 1 || value > kMostSeconds) {
-        throw Exception(name + " in " + found->second.file + " is '" + text +
+        throw Exception(name + " in " + found->file + " is '" + text +
                         "': it must be a whole number of seconds from 1 to " +
                         std::to_string(kMostSeconds));
     }
     return static_cast<unsigned int>(value);
 }
 
+// A folder once, in the order first met, as the library keeps its list.
+void addFolder(std::vector<std::string>& folders, std::string folder) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(std::move(folder));
+    }
+}
+
 } // namespace
 
-std::vector<std::string> clientOptionFiles() {
-    std::vector<std::string> files = {"/etc/my.cnf", "/etc/mysql/my.cnf"};
-    const char* home = std::getenv("MARIADB_HOME");
-    if (home == nullptr) {
-        home = std::getenv("MYSQL_HOME");
+std::vector<std::string> posixClientOptionFiles(const char* mariadbHome, const char* mysqlHome,
+                                                const char* home) {
+    std::vector<std::string> folders;
+    addFolder(folders, "/etc");
+    addFolder(folders, "/etc/mysql");
+    if (const char* own = mariadbHome != nullptr ? mariadbHome : mysqlHome; own != nullptr) {
+        addFolder(folders, own);
     }
-    if (home != nullptr && *home != '\0') {
-        files.push_back(std::string(home) + "/my.cnf");
+    std::vector<std::string> files;
+    for (const std::string& folder : folders) {
+        files.push_back(folder + "/my.cnf");
     }
-    if (const char* user = std::getenv("HOME"); user != nullptr && *user != '\0') {
-        files.push_back(std::string(user) + "/.my.cnf");
+    if (home != nullptr) {
+        files.push_back(std::string(home) + "/.my.cnf");
+    }
+    return files;
+}
+
+std::vector<std::string> windowsClientOptionFiles(const WindowsOptionFolders& given) {
+    std::vector<std::string> folders;
+    if (!given.systemWindows.empty()) {
+        addFolder(folders, given.systemWindows);
+    }
+    if (!given.windows.empty()) {
+        addFolder(folders, given.windows);
+    }
+    addFolder(folders, "C:");
+    if (!given.program.empty()) {
+        addFolder(folders, given.program);
+    }
+    const char* own = given.mariadbHome != nullptr ? given.mariadbHome : given.mysqlHome;
+    if (own != nullptr) {
+        addFolder(folders, own);
+    }
+    std::vector<std::string> files;
+    for (const std::string& folder : folders) {
+        files.push_back(folder + "\\my.ini");
+        files.push_back(folder + "\\my.cnf");
     }
     return files;
 }
@@ -191,8 +370,17 @@ std::vector<std::string> clientOptionGroups() {
     return {"client", "client-server", "client-mariadb", kClientOptionGroup};
 }
 
-std::map<std::string, ClientOption> readClientOptions(const std::vector<std::string>& files,
-                                                      const std::vector<std::string>& groups) {
+const ClientOption* ClientOptions::find(const std::string& name) const {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->name == name) {
+            return &*line;
+        }
+    }
+    return nullptr;
+}
+
+ClientOptions readClientOptions(const std::vector<std::string>& files,
+                                const std::vector<std::string>& groups) {
     Reader reader(groups);
     for (const std::string& file : files) {
         reader.readFile(file, 0);
@@ -200,7 +388,7 @@ std::map<std::string, ClientOption> readClientOptions(const std::vector<std::str
     return std::move(reader.options());
 }
 
-ClientTimeouts clientTimeouts(const std::map<std::string, ClientOption>& options) {
+ClientTimeouts clientTimeouts(const ClientOptions& options) {
     return {seconds(options, "read-timeout"), seconds(options, "write-timeout")};
 }
 

@@ -107,17 +107,47 @@ private:
 
 namespace {
 
+// TLS that the option files ask for is TLS or nothing. Connector/C refuses a
+// server that offers no TLS, before it sends anything, only while its
+// certificate check is on, so the check is turned on and the files' authority
+// named; the library then reads the files again, and a line that would turn
+// its check off stops the run here. MySQL's libraries up to 5.5 log in over
+// a plain session whatever they are told: with them the run does not connect.
+void insistOnTls(MYSQL* mysql, const TlsDemand& demand) {
+    if (!client().insistsOnTls || client().mysql_ssl_set == nullptr) {
+        const std::string& library = client().fileName;
+        throw Exception("TLS is asked for by " + demand.askedBy + ", but the client library" +
+                        (library.empty() ? "" : " " + library) +
+                        " cannot insist on TLS before it sends the login; the run does not "
+                        "connect (libmariadb.dll can)");
+    }
+    if (!demand.undoneBy.empty()) {
+        throw Exception(demand.undoneBy);
+    }
+    client().mysql_ssl_set(mysql, nullptr, nullptr, demand.ca.empty() ? nullptr : demand.ca.c_str(),
+                           demand.caPath.empty() ? nullptr : demand.caPath.c_str(), nullptr);
+    const my_bool verify = 1;
+    setOption(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify, "MYSQL_OPT_SSL_VERIFY_SERVER_CERT");
+}
+
 // Over TCP the session is encrypted whenever the server offers TLS, and stays
 // plain with a server that offers none, as the MySQL and MariaDB clients do
 // by default: the company's data and the password exchange are then hidden
-// from anyone who only listens on the network. The server's certificate is
-// not verified (there is no setting to name a trusted one), so this does not
+// from anyone who only listens on the network. Unless the option files ask
+// for TLS (above), the server's certificate is not verified, so this does not
 // stop a man in the middle who answers in the server's place. "localhost" is
 // reached through the server's Unix socket, which never leaves the machine.
 // mysql_ssl_set without files asks for TLS; a client library without it
 // (or one that asks for a file before it uses TLS) connects as it can.
-void requestTls(MYSQL* mysql, const std::string& host) {
-    if (host == "localhost" || client().mysql_ssl_set == nullptr) {
+void requestTls(MYSQL* mysql, const std::string& host, const TlsDemand& demand) {
+    if (host == "localhost") {
+        return;
+    }
+    if (demand.asked()) {
+        insistOnTls(mysql, demand);
+        return;
+    }
+    if (client().mysql_ssl_set == nullptr) {
         return;
     }
     const my_bool verify = 0;
@@ -153,6 +183,7 @@ void Connection::copySettings(const Connection& other) {
     writeTimeout_ = other.writeTimeout_;
     optionGroup_ = other.optionGroup_;
     stopAsked_ = other.stopAsked_;
+    tlsDemand_ = other.tlsDemand_;
 }
 
 void Connection::connect() {
@@ -176,7 +207,7 @@ void Connection::connect() {
         setOption(mysql.get(), MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout_, "MYSQL_OPT_WRITE_TIMEOUT");
     }
     setOption(mysql.get(), MYSQL_SET_CHARSET_NAME, client().characterSet, "MYSQL_SET_CHARSET_NAME");
-    requestTls(mysql.get(), host_);
+    requestTls(mysql.get(), host_, tlsDemand_);
     // The option files are read inside mysql_real_connect, after the options
     // above: what an administrator put there (the TLS checks, the socket)
     // wins over these defaults, and the arguments below win over the files.

@@ -6,6 +6,7 @@
 // server-side prepared statement, prepared once per connection and text.
 #pragma once
 
+#include "platform/client_tls_options.h"
 #include "platform/datetime.h"
 
 #include <cstddef>
@@ -50,6 +51,11 @@ public:
     // at connect time, after [client]; the settings above win where both
     // speak. Empty: no option file is read.
     void setOptionGroup(std::string group) { optionGroup_ = std::move(group); }
+    // What the option files ask of TLS. Asked for, a session over TCP is TLS
+    // with the server's certificate checked, or none: connecting fails before
+    // the login is sent where the server offers no TLS, or where the client
+    // library cannot insist on it.
+    void setTlsDemand(TlsDemand demand) { tlsDemand_ = std::move(demand); }
 
     const std::string& hostName() const { return host_; }
     const std::string& database() const { return database_; }
@@ -58,6 +64,7 @@ public:
     unsigned int connectTimeout() const { return connectTimeout_; }
     unsigned int readTimeout() const { return readTimeout_; }
     unsigned int writeTimeout() const { return writeTimeout_; }
+    const TlsDemand& tlsDemand() const { return tlsDemand_; }
 
     // Asked every 200 ms at most while a wait that may be given up goes on
     // (the connection being made, a statement opened with
@@ -109,6 +116,7 @@ private:
     unsigned int writeTimeout_ = 0;
     std::string optionGroup_;
     std::function<bool()> stopAsked_;
+    TlsDemand tlsDemand_;
 
     std::unique_ptr<st_mysql, CloseConnection> handle_;
     std::vector<std::unique_ptr<PreparedStatement>> prepared_;

@@ -1,6 +1,7 @@
 // How a run reaches its server: over TLS whenever the server offers it (and so
 // against a server that requires it), plain with a server that offers none,
-// with each login method the client library speaks.
+// with each login method the client library speaks; TLS or nothing where the
+// option files ask for TLS, and nothing sent where they cannot be read.
 #include "engine/commission_run.h"
 #include "platform/inifile.h"
 #include "support/installed_program.h"
@@ -8,12 +9,18 @@
 #include "support/recording_services.h"
 #include "support/run_fields.h"
 #include "support/small_network.h"
+#include "support/stall_relay.h"
 #include "support/window_harness.h"
 
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 #include <mysql.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <thread>
 
 namespace tavrel {
 namespace {
@@ -192,6 +199,179 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramCase{"OverTheSocketOfTheEnvironment", SocketNamed::InTheEnvironment},
                       ProgramCase{"OverTheSocketOfMyCnf", SocketNamed::InMyCnf}),
     testing::caseName);
+
+// The real program as a scheduler starts it, with a home whose .my.cnf holds
+// the given text, reaching its server through a relay that counts what the
+// program sends.
+struct RunThroughRelay {
+    int status = -1;
+    std::string errors;
+    int connections = 0;
+    long long bytesSent = 0;
+};
+
+bool waitUntil(const std::function<bool()>& reached) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+RunThroughRelay runWithMyCnf(TestDatabase& database, const std::string& myCnf) {
+    testing::StallRelay relay(database.server().port);
+    testing::SettingsLines settings = testing::settingsFor(database);
+    testing::setKey(settings, "PORTA", std::to_string(relay.port()));
+    testing::InstalledProgram program(testing::settingsText(settings));
+    program.useBareEnvironment();
+    const testing::TempDir home;
+    testing::writeFile(home.file(".my.cnf"), myCnf);
+    QProcessEnvironment environment = program.process().processEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+    program.process().setProcessEnvironment(environment);
+    program.process().start();
+    RunThroughRelay run;
+    if (!program.process().waitForFinished(testing::kHangMs)) {
+        run.errors = "the program did not end by itself: " + program.output();
+        return run;
+    }
+    run.status = program.process().exitCode();
+    run.errors = program.process().readAllStandardError().toStdString();
+    // The relay took any connection before the program heard the server;
+    // every byte the program sent is counted once the relay has seen its end.
+    waitUntil([&] { return !relay.anyOpen(); });
+    run.connections = relay.connections();
+    run.bytesSent = relay.bytesFromProgram();
+    return run;
+}
+
+// The TLS test server's authority, a throwaway one beside its socket.
+std::string testAuthority() {
+    const std::string& socket = testing::tlsTestServer().socket;
+    return socket.substr(0, socket.rfind('/')) + "/ca-cert.pem";
+}
+
+enum class Outcome {
+    Completes,       // status 0, the rows written
+    RefusesPlain,    // status 4, the library's refusal and the line that asks; nothing sent
+    RefusesTheCheck, // status 4, the certificate not trusted
+    RefusesTheFile,  // status 4, the program's own refusal; nothing sent
+};
+
+struct TlsAskCase {
+    const char* name;
+    Server server;
+    const char* myCnf; // %CA% is the TLS server's authority
+    Outcome outcome;
+    const char* askedBy; // the asking line as the refusal names it
+};
+
+const TlsAskCase kTlsAsks[] = {
+    {"plain_nothing_asked", Server::Plain, "[client]\n", Outcome::Completes, ""},
+    {"plain_authority_alone", Server::Plain, "[tavrel]\nssl-ca=%CA%\n", Outcome::Completes, ""},
+    {"plain_documented_check", Server::Plain, "[tavrel]\nssl-ca = %CA%\nssl-verify-server-cert\n",
+     Outcome::RefusesPlain, "ssl-verify-server-cert in %HOME%/.my.cnf, line 3"},
+    {"plain_check_without_authority", Server::Plain, "[client]\nssl-verify-server-cert=1\n",
+     Outcome::RefusesPlain, "ssl-verify-server-cert=1 in %HOME%/.my.cnf, line 2"},
+    {"plain_ssl_mode_required", Server::Plain, "[tavrel]\nssl-mode=REQUIRED\n",
+     Outcome::RefusesPlain, "ssl-mode=REQUIRED in %HOME%/.my.cnf, line 2"},
+    {"plain_ssl_mode_verify_ca", Server::Plain, "[tavrel]\nssl-ca=%CA%\nssl-mode=VERIFY_CA\n",
+     Outcome::RefusesPlain, "ssl-mode=VERIFY_CA in %HOME%/.my.cnf, line 3"},
+    {"plain_ssl_mode_verify_identity", Server::Plain, "[client]\nssl-mode=VERIFY_IDENTITY\n",
+     Outcome::RefusesPlain, "ssl-mode=VERIFY_IDENTITY in %HOME%/.my.cnf, line 2"},
+    {"plain_ssl_one", Server::Plain, "[client]\nssl=1\n", Outcome::RefusesPlain,
+     "ssl=1 in %HOME%/.my.cnf, line 2"},
+    {"plain_check_the_library_reads_as_off", Server::Plain, "[tavrel]\nssl-verify-server-cert=on\n",
+     Outcome::RefusesTheFile, ""},
+    {"tls_nothing_asked", Server::Tls, "[client]\n", Outcome::Completes, ""},
+    {"tls_authority_alone", Server::Tls, "[tavrel]\nssl-ca=%CA%\n", Outcome::Completes, ""},
+    {"tls_documented_check", Server::Tls, "[tavrel]\nssl-ca = %CA%\nssl-verify-server-cert\n",
+     Outcome::Completes, ""},
+    {"tls_check_of_an_untrusted_authority", Server::Tls, "[client]\nssl-verify-server-cert=1\n",
+     Outcome::RefusesTheCheck, "ssl-verify-server-cert=1 in %HOME%/.my.cnf, line 2"},
+    {"tls_ssl_mode_required", Server::Tls, "[client]\nssl-ca=%CA%\n[tavrel]\nssl-mode=REQUIRED\n",
+     Outcome::Completes, ""},
+    {"tls_ssl_mode_verify_ca", Server::Tls, "[tavrel]\nssl-ca=%CA%\nssl-mode=VERIFY_CA\n",
+     Outcome::Completes, ""},
+    {"tls_ssl_mode_verify_identity", Server::Tls,
+     "[tavrel]\nssl-ca=%CA%\nssl-mode=verify_identity\n", Outcome::Completes, ""},
+    {"tls_ssl_one", Server::Tls, "[client]\nssl-ca=%CA%\nssl=1\n", Outcome::Completes, ""},
+    {"tls_check_the_library_reads_as_off", Server::Tls,
+     "[tavrel]\nssl-ca=%CA%\nssl-verify-server-cert=on\n", Outcome::RefusesTheFile, ""},
+};
+
+std::string replaced(std::string text, const std::string& mark, const std::string& by) {
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size())) {
+        text.replace(at, mark.size(), by);
+    }
+    return text;
+}
+
+class TlsAskTest : public ::testing::TestWithParam<TlsAskCase> {};
+
+// A request for TLS in the option files is TLS or nothing: against a server
+// that offers none the program sends not a byte after the server's greeting
+// (no login) and ends with status 4, naming the line that asks.
+TEST_P(TlsAskTest, TheProgramConnectsOnlyAsTheOptionFilesAsk) {
+    const TlsAskCase& c = GetParam();
+    TestDatabase database(true, serverOf(c.server));
+    insertSmallNetwork(database);
+    const std::string myCnf = replaced(c.myCnf, "%CA%", testAuthority());
+    const RunThroughRelay run = runWithMyCnf(database, myCnf);
+    const std::string rows = c.outcome == Outcome::Completes ? "6" : "0";
+    EXPECT_EQ(database.value("select count(*) from comissao_clie"), rows);
+    if (c.outcome == Outcome::Completes) {
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        return;
+    }
+    EXPECT_EQ(run.status, 4) << run.errors;
+    const std::string asked = "\\(TLS is asked for by " + std::string(c.askedBy) + "\\)\\n";
+    std::string pattern;
+    switch (c.outcome) {
+    case Outcome::RefusesPlain:
+        pattern =
+            "tavrel: TLS/SSL error: SSL is required, but the server does not support it " + asked;
+        break;
+    case Outcome::RefusesTheCheck:
+        pattern = "tavrel: TLS/SSL error: [^\\n]*certificate[^\\n]* " + asked;
+        break;
+    default:
+        pattern =
+            "tavrel: ssl-verify-server-cert=on in [^\\n]*/\\.my\\.cnf, line [23] switches the "
+            "client library's certificate check off [^\\n]*, so the run does not connect\\n";
+    }
+    pattern = replaced(pattern, "%HOME%", "[^ ]*");
+    EXPECT_TRUE(std::regex_match(run.errors, std::regex(pattern))) << run.errors;
+    if (c.outcome == Outcome::RefusesPlain) {
+        EXPECT_EQ(run.connections, 1);
+        EXPECT_EQ(run.bytesSent, 0) << "the program sent something to a server without TLS";
+    }
+    if (c.outcome == Outcome::RefusesTheFile) {
+        EXPECT_EQ(run.connections, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionFiles, TlsAskTest, ::testing::ValuesIn(kTlsAsks), testing::caseName);
+
+// An option file that the client programs refuse stops the run before it
+// connects: status 4, the file and line on standard error, no connection.
+TEST(OptionFiles, AFileWithASyntaxErrorStopsTheRunBeforeItConnects) {
+    TestDatabase database;
+    insertSmallNetwork(database);
+    const RunThroughRelay run =
+        runWithMyCnf(database, "[client]\nuser=x\n[tavrel\nread-timeout=5\n");
+    EXPECT_EQ(run.status, 4) << run.errors;
+    EXPECT_TRUE(std::regex_match(
+        run.errors, std::regex("tavrel: Option file /[^ ]*/\\.my\\.cnf, line 3: the group name "
+                               "'\\[tavrel' has no closing '\\]'\\n")))
+        << run.errors;
+    EXPECT_EQ(run.connections, 0);
+    EXPECT_EQ(database.value("select count(*) from comissao_clie"), "0");
+}
 
 } // namespace
 } // namespace tavrel

@@ -5,8 +5,13 @@
 # shellcheck shell=bash
 
 mariadb_source_version=1:10.11.18-0+deb12u1
+# Built for Windows 7's structures: with the default (Windows 10) one the
+# Schannel chain engine that checks a certificate against a named authority
+# (ssl-ca) is given a configuration larger than Windows 7 and Wine know, and
+# refused ("CertCreateCertificateChainEngine failed. Invalid parameter").
 mariadb_options=(
-  -DCMAKE_BUILD_TYPE=Release -DWITH_SSL=SCHANNEL -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-D_WIN32_WINNT=0x0601 -DWITH_SSL=SCHANNEL
+  -DWITH_UNIT_TESTS=OFF -DWITH_CURL=OFF
   -DWITH_EXTERNAL_ZLIB=OFF -DWITH_MSI=OFF -DCLIENT_PLUGIN_DIALOG=STATIC
   -DCLIENT_PLUGIN_CLIENT_ED25519=STATIC -DCLIENT_PLUGIN_CACHING_SHA2_PASSWORD=STATIC
   -DCLIENT_PLUGIN_SHA256_PASSWORD=STATIC -DCLIENT_PLUGIN_MYSQL_CLEAR_PASSWORD=STATIC

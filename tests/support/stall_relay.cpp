@@ -70,6 +70,7 @@ void StallRelay::serve() {
         if (watched[0].revents & POLLIN) {
             Pair pair;
             pair.fd[0] = ::accept(listener_, nullptr, nullptr);
+            ++connections_;
             pair.fd[1] = ::socket(AF_INET, SOCK_STREAM, 0);
             const sockaddr_in server = loopback(serverPort_);
             if (::connect(pair.fd[1], reinterpret_cast<const sockaddr*>(&server), sizeof server) !=
@@ -78,6 +79,7 @@ void StallRelay::serve() {
                 ::close(pair.fd[1]);
             } else {
                 pairs.push_back(pair);
+                open_ = static_cast<int>(pairs.size());
             }
             continue; // the watched list no longer matches the pairs
         }
@@ -92,6 +94,9 @@ void StallRelay::serve() {
                     char buffer[16384];
                     const ssize_t got = ::read(pair.fd[side], buffer, sizeof buffer);
                     if (got > 0) {
+                        if (side == 0) {
+                            bytesFromProgram_ += got;
+                        }
                         pair.pending[side].append(buffer, static_cast<std::size_t>(got));
                     } else if (pair.readOpen[side]) {
                         pair.readOpen[side] = false; // passed on once its data is
@@ -122,6 +127,7 @@ void StallRelay::serve() {
                 ++pair;
             }
         }
+        open_ = static_cast<int>(pairs.size());
     }
     for (Pair& pair : pairs) {
         ::close(pair.fd[0]);

@@ -68,12 +68,14 @@ start_server() {
 
   if [ "${TAVREL_DB_TLS:-0}" = 1 ] && [ ! -f "$dir/server-cert.pem" ]; then
     # Issued by a throwaway CA (ca-cert.pem beside the socket) for the names
-    # a client verifies, so that a client that checks it can be shown to.
+    # a client verifies, so that a client that checks it can be shown to. The
+    # address is named a second time as a DNS name for Wine's check, which
+    # reads no address names.
     { openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=tavrel test CA" \
         -keyout "$dir/ca-key.pem" -out "$dir/ca-cert.pem" &&
       openssl req -newkey rsa:2048 -nodes -subj "/CN=tavrel test server" \
         -keyout "$dir/server-key.pem" -out "$dir/server.csr" &&
-      printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$dir/server.ext" &&
+      printf 'subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:127.0.0.1\n' >"$dir/server.ext" &&
       openssl x509 -req -in "$dir/server.csr" -CA "$dir/ca-cert.pem" -CAkey "$dir/ca-key.pem" \
         -CAcreateserial -days 2 -extfile "$dir/server.ext" -out "$dir/server-cert.pem"
     } >"$dir/openssl.log" 2>&1 || {

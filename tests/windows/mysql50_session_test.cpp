@@ -1,10 +1,12 @@
 // A session through a client library that reports MySQL 5.0 (the stand-in
 // libmysql50.dll beside this program, before libmariadb.dll in the search):
 // the parameters of a prepared statement reach the server through 5.0's
-// MYSQL_BIND layout, and the session asks for utf8, which 5.0 knows.
+// MYSQL_BIND layout, and the session asks for utf8, which 5.0 knows. TLS
+// that the option files ask for it cannot insist on: no session then.
 #include "platform/client_library.h"
 #include "platform/datetime.h"
 #include "platform/db.h"
+#include "platform/exception.h"
 #include "support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,26 @@ TEST(MySql50Library, WithoutTheOptionalCallsTheWaitsRunAsBefore) {
     query.openUnlessStopped();
     EXPECT_EQ(query.field("taken").asString(), "1");
     EXPECT_EQ(asked, 1); // once, before connecting; never while waiting
+}
+
+// A library that logs in over a plain session whatever it is told is not
+// asked to connect where the option files ask for TLS.
+TEST(MySql50Library, IsNotUsedWhereTheOptionFilesAskForTls) {
+    testing::TestDatabase db(false);
+    Connection con;
+    TlsDemand demand;
+    demand.askedBy = "ssl-verify-server-cert in C:\\ERP\\my.ini, line 3";
+    con.setTlsDemand(demand);
+    try {
+        db.connect(con);
+        FAIL() << "connected";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "TLS is asked for by ssl-verify-server-cert in C:\\ERP\\my.ini, "
+                               "line 3, but the client library libmysql50.dll cannot insist on "
+                               "TLS before it sends the login; the run does not connect "
+                               "(libmariadb.dll can)");
+    }
+    EXPECT_FALSE(con.connected());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The Win32 twin of the platform layer: the settings file's folder from the
 // module's wide file name, and the atomic replace that keeps what Windows
 // keeps with a file. Windows' own profile reader reads what the settings
-// writer wrote.
+// writer wrote. The client library's option files where Connector/C looks
+// for them on Windows.
 #include "fields/fields.h"
+#include "platform/client_options.h"
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -146,6 +148,56 @@ TEST(AtomicReplace, AProtectedOrHeldFileStaysAsItWas) {
         EXPECT_EQ(readFile(path), "[TAVREL]\r\nHOST=a\r\n");
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::wstring>{L"ERP.INI"});
     }
+}
+
+// Connector/C's folders on Windows (ma_default.c): the system's Windows
+// folder, the Windows folder, C:, the program's folder, then MARIADB_HOME or,
+// without it, MYSQL_HOME; my.ini before my.cnf in each, a folder named twice
+// read once.
+TEST(ClientOptionFiles, AreTheLibrarysOnWindows) {
+    wchar_t buffer[MAX_PATH];
+    UINT length = ::GetSystemWindowsDirectoryW(buffer, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::string systemWindows = fromWide(std::wstring_view(buffer, length));
+    length = ::GetWindowsDirectoryW(buffer, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::string windows = fromWide(std::wstring_view(buffer, length));
+    std::string program = programDirectory();
+    program.pop_back(); // without its separator, as Windows' PathRemoveFileSpec leaves it
+    const auto both = [](const std::string& folder) {
+        return std::vector<std::string>{folder + "\\my.ini", folder + "\\my.cnf"};
+    };
+    std::vector<std::string> folders{systemWindows};
+    if (windows != systemWindows) {
+        folders.push_back(windows);
+    }
+    folders.push_back("C:");
+    folders.push_back(program);
+    std::vector<std::string> expected;
+    for (const std::string& folder : folders) {
+        const auto files = both(folder);
+        expected.insert(expected.end(), files.begin(), files.end());
+    }
+
+    ASSERT_EQ(::_wputenv_s(L"MARIADB_HOME", L""), 0); // an empty value unsets it
+    ASSERT_EQ(::_wputenv_s(L"MYSQL_HOME", L""), 0);
+    EXPECT_EQ(clientOptionFiles(), expected);
+
+    ASSERT_EQ(::_wputenv_s(L"MYSQL_HOME", L"D:\\MySQL"), 0);
+    auto withHome = expected;
+    for (const std::string& file : both("D:\\MySQL")) {
+        withHome.push_back(file);
+    }
+    EXPECT_EQ(clientOptionFiles(), withHome);
+
+    ASSERT_EQ(::_wputenv_s(L"MARIADB_HOME", L"E:\\Comissões"), 0);
+    withHome.resize(expected.size());
+    for (const std::string& file : both("E:\\Comissões")) {
+        withHome.push_back(file);
+    }
+    EXPECT_EQ(clientOptionFiles(), withHome);
+    ::_wputenv_s(L"MARIADB_HOME", L"");
+    ::_wputenv_s(L"MYSQL_HOME", L"");
 }
 
 } // namespace

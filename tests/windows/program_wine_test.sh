@@ -17,8 +17,13 @@
 #   no_library          no client library at all: status 4 and the names tried
 #   unattended_station  started in a window station that no screen shows (LAUNCHER),
 #                       as by the Task Scheduler: no window, lines in tavrel.log
-# Needs TAVREL_TEST_DB (the test server's state file), TAVREL_WINE_RUN and
-# TAVREL_WINE_PREFIX (tests/windows/wine-run and its prefix).
+#   option_files        a my.ini beside the program, where the client library looks
+#                       for it too: its certificate check refuses the plain server
+#                       before the login and passes the TLS server's certificate;
+#                       its read-timeout of 0 is refused
+# Needs TAVREL_TEST_DB (the test server's state file), TAVREL_TEST_TLS_DB (the
+# TLS server's, for option_files), TAVREL_WINE_RUN and TAVREL_WINE_PREFIX
+# (tests/windows/wine-run and its prefix).
 set -euo pipefail
 
 if [ "$1" = --screenshot ]; then
@@ -323,6 +328,58 @@ case_unattended_station() {
   echo "window station without a screen: $(tr -d '\r' <"$folder/tavrel.log")"
 }
 
+case_option_files() {
+  start_display
+  : "${TAVREL_TEST_TLS_DB:?names the state file of the TLS test server}"
+  local tls_port tls_socket tls_dir
+  tls_port=$(. "$TAVREL_TEST_TLS_DB" && echo "$TEST_DB_PORT")
+  tls_socket=$(. "$TAVREL_TEST_TLS_DB" && echo "$TEST_DB_SOCKET")
+  tls_dir=$(. "$TAVREL_TEST_TLS_DB" && echo "$TEST_DB_DIR")
+  # The TLS server takes clients without TLS on its socket only.
+  tls_sql() { mariadb -S "$tls_socket" -u "$TEST_DB_USER" -p"$TEST_DB_PASSWORD" -N -B "$@"; }
+  local plain_db tls_db="wine_$$_tls" folder status
+  plain_db=$(demo_database plain)
+  tls_sql -e "DROP DATABASE IF EXISTS $tls_db; CREATE DATABASE $tls_db CHARACTER SET utf8mb4"
+  tls_sql "$tls_db" <"$source_dir/erp/schema.sql"
+  tls_sql "$tls_db" <"$source_dir/erp/demo_network.sql"
+  local demo_rows
+  demo_rows=$(tls_sql "$tls_db" -e "SELECT COUNT(*) FROM comissao_clie")
+  folder=$(windows_folder options)
+  cp "$client_dll" "$folder/"
+  # As an administrator writes it on Windows: CRLF, the check as a bare name,
+  # the path with '/' (a backslash starts an escape there).
+  printf '[tavrel]\r\nssl-ca = %s\r\nssl-verify-server-cert\r\n' \
+    "$(windows_path "$tls_dir/ca-cert.pem" | tr '\\' /)" >"$folder/my.ini"
+
+  settings_for "$plain_db" >"$folder/ERP.INI"
+  local plain_rows
+  plain_rows=$(sql "$plain_db" -e "SELECT COUNT(*) FROM comissao_clie")
+  status=$(unattended_run "$folder")
+  [ "$status" = 4 ] || fail "against the plain server the run ended with $status, not 4"
+  local refusal='tavrel: TLS/SSL error: SSL is required, but the server does not support it (TLS is asked for by ssl-verify-server-cert in .*\\my\.ini, line 3)$'
+  tr -d '\r' <"$work/unattended.err" | grep -q "$refusal" || fail "standard error lacks the refusal"
+  tr -d '\r' <"$folder/tavrel.log" | grep -q " $refusal" || fail "tavrel.log lacks the refusal"
+  [ "$(sql "$plain_db" -e "SELECT COUNT(*) FROM comissao_clie")" = "$plain_rows" ] ||
+    fail "rows were written on the plain server"
+  echo "option files, plain server: $(tr -d '\r' <"$work/unattended.err")"
+
+  (TEST_DB_PORT=$tls_port && settings_for "$tls_db") >"$folder/ERP.INI"
+  status=$(unattended_run "$folder")
+  [ "$status" = 0 ] || fail "against the TLS server the run ended with $status, not 0"
+  [ "$(tls_sql "$tls_db" -e "SELECT COUNT(*) FROM comissao_clie")" -gt "$demo_rows" ] ||
+    fail "no rows were written on the TLS server"
+  echo "option files, TLS server: $(tr -d '\r' <"$work/unattended.out")"
+  tls_sql -e "DROP DATABASE IF EXISTS $tls_db"
+
+  printf '[tavrel]\r\nread-timeout = 0\r\n' >"$folder/my.ini"
+  status=$(unattended_run "$folder")
+  [ "$status" = 4 ] || fail "with read-timeout = 0 the run ended with $status, not 4"
+  tr -d '\r' <"$work/unattended.err" |
+    grep -q "^tavrel: read-timeout in .*\\\\my\.ini is '0': it must be a whole number" ||
+    fail "standard error lacks the refusal of read-timeout"
+  echo "option files, read-timeout: $(tr -d '\r' <"$work/unattended.err")"
+}
+
 case_screenshot() {
   start_display
   local folder
@@ -339,7 +396,7 @@ case_screenshot() {
 }
 
 case "$case_name" in
-  complete_run | window | search_order | no_library | unattended_station | screenshot)
+  complete_run | window | search_order | no_library | unattended_station | option_files | screenshot)
     "case_$case_name" ;;
   *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
