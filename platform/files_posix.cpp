@@ -143,4 +143,12 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
     return std::nullopt;
 }
 
+unsigned int ansiCodePage() {
+    return 0;
+}
+
+PlainFileFormat systemFileFormat() {
+    return PlainFileFormat{};
+}
+
 } // namespace tavrel

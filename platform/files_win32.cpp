@@ -201,4 +201,12 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
     return std::nullopt;
 }
 
+unsigned int ansiCodePage() {
+    return ::GetACP();
+}
+
+PlainFileFormat systemFileFormat() {
+    return windowsFileFormat(ansiCodePage());
+}
+
 } // namespace tavrel
