@@ -59,6 +59,11 @@ public:
     void ShowMessage(const std::string& text) override;
     void ProcessMessages() override;
 
+    // Adds a paragraph to the status beside the boxes, in the free space
+    // right of them: why a run that no box explained did not complete, and
+    // what the user should know of the settings file.
+    void showStatus(const std::string& text);
+
     // The close operation itself: FormClose, then the end is requested. A
     // failed save is reported in the error box and the end is requested all
     // the same: a window that cannot store its fields must still go away.
@@ -79,6 +84,8 @@ private:
     void connectButtons();
     void createControls();
 
+    void markRunStatus();
+
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -88,12 +95,19 @@ private:
 
     void requestEnd();
 
+    // A run that did not complete leaves one line with why (standard error,
+    // and tavrel.log on Windows); where no box said it, the window shows it.
+    void tellWhyTheRunEnded();
+    std::string whyTheRunEnded() const;
+
     const std::string settingsPath_;
     MessageBoxes& boxes_;
     WindowFields fields_;
     std::optional<CommissionRun> run_;
     RunOutcome outcome_;
     bool settingsRejected_ = false;
+    std::string settingsRefusal_; // the refused settings' report, as its box said it
+    std::string lastRunMessage_;  // what the run last said in its own box
     bool previousMonth_ = false;
     bool endRequested_ = false;
 
@@ -101,6 +115,7 @@ private:
     // object names are the window's given names (Button1, Edit1, Label10, ...).
     QPushButton* cancelButton_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
+    QLabel* runStatus_ = nullptr;
     NumericBoxEdit* empresa_ = nullptr;
     NumericBoxEdit* usuario_ = nullptr;
     TextBoxEdit* banco_ = nullptr;

@@ -58,7 +58,7 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
         QStringLiteral("Walks the closed orders of the month before the server's current one, "
                        "whatever day ERP.INI names; for a run just after a month's end.")));
     if (line.action == tavrel::CommandLine::Action::Help) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        tavrel::writeStandardOutput(parser.helpText().toStdString());
         return static_cast<int>(tavrel::ExitStatus::Complete);
     }
     if (line.action == tavrel::CommandLine::Action::Version) {
@@ -73,8 +73,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
     const QString why = line.unknownOption && !parser.parse(QCoreApplication::arguments())
                             ? parser.errorText()
                             : QStringLiteral("unexpected argument: ") + unexpected;
-    std::fprintf(stderr, "%s: %s\n%s: try '--help'\n", tavrel::kProgramName,
-                 why.toLocal8Bit().constData(), tavrel::kProgramName);
+    const std::string name = tavrel::kProgramName;
+    tavrel::writeStandardError(name + ": " + why.toStdString() + "\n" + name + ": try '--help'\n");
     return static_cast<int>(tavrel::ExitStatus::Usage);
 }
 
@@ -82,7 +82,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
 // (no XDG_RUNTIME_DIR, say); the journal is to hold the run's own lines.
 void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: %s\n", tavrel::kProgramName, message.toLocal8Bit().constData());
+        tavrel::writeStandardError(std::string(tavrel::kProgramName) + ": " +
+                                   message.toStdString() + "\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tavrel {
 
@@ -16,9 +17,18 @@ bool displayAvailable();
 // FreeType).
 const char* platformWithoutDisplay();
 
+// Text in UTF-8 to standard output or error, at once, in one encoding
+// whatever it is (help, usage, the run's lines): its UTF-8 bytes, or on a
+// Windows console its characters (WriteConsoleW), which no console code page
+// garbles.
+void writeStandardOutput(std::string_view text);
+void writeStandardError(std::string_view text);
+
 // One line of a box that nobody can answer ("tavrel: ..."), to standard
 // error; on Windows also to tavrel.log beside ERP.INI, since the Task
-// Scheduler keeps no output of the programs it starts.
+// Scheduler keeps no output of the programs it starts. tavrel.log is UTF-8
+// and a new one starts with the byte order mark, so that every Notepad reads
+// it as UTF-8.
 void writeReportLine(const std::string& line);
 // The summary line of such a run, to standard output (and that log).
 void writeSummaryLine(const std::string& line);

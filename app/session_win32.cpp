@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/wide_text_win32.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -11,17 +12,38 @@
 namespace tavrel {
 namespace {
 
-void writeTo(FILE* stream, const std::string& line) {
-    std::fputs((line + "\n").c_str(), stream);
+// A stream that is a console gets the text's characters; the bytes would be
+// read in the console's code page (850 on a Brazilian one), not as UTF-8.
+bool writeToConsole(FILE* stream, std::string_view text) {
+    const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
+    DWORD mode = 0;
+    if (handle == -1 || handle == -2 ||
+        !::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode)) {
+        return false;
+    }
+    const std::wstring wide = toWide(text);
+    DWORD written = 0;
+    return ::WriteConsoleW(reinterpret_cast<HANDLE>(handle), wide.data(),
+                           static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
+void writeText(FILE* stream, std::string_view text) {
+    std::fflush(stream);
+    if (!writeToConsole(stream, text)) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+    }
     std::fflush(stream);
 }
 
 // The log of the runs beside ERP.INI, one line each with the local time in
-// front; Windows' line ends, so that Notepad shows it. A log that cannot be
-// written is left out: there is nowhere else to say so.
+// front; Windows' line ends, so that Notepad shows it, and UTF-8, since the
+// names it holds (a folder's, a user's) need not fit any code page; a new log
+// starts with the byte order mark, by which Notepad before Windows 10's
+// version 1903 knows UTF-8 too. A log that cannot be written is left out:
+// there is nowhere else to say so.
 void appendToLog(const std::string& line) {
     const std::wstring path = toWide(programDirectory() + "tavrel.log");
-    const HANDLE log = ::CreateFileW(path.c_str(), FILE_APPEND_DATA,
+    const HANDLE log = ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE) {
@@ -32,7 +54,9 @@ void appendToLog(const std::string& line) {
     localtime_s(&local, &now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
-    const std::string entry = stamp + line + "\r\n";
+    LARGE_INTEGER size{};
+    const bool empty = ::GetFileSizeEx(log, &size) && size.QuadPart == 0;
+    const std::string entry = (empty ? "\xEF\xBB\xBF" : "") + std::string(stamp) + line + "\r\n";
     DWORD written = 0;
     ::WriteFile(log, entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
     ::CloseHandle(log);
@@ -54,13 +78,21 @@ const char* platformWithoutDisplay() {
     return "minimal";
 }
 
+void writeStandardOutput(std::string_view text) {
+    writeText(stdout, text);
+}
+
+void writeStandardError(std::string_view text) {
+    writeText(stderr, text);
+}
+
 void writeReportLine(const std::string& line) {
-    writeTo(stderr, line);
+    writeStandardError(line + "\n");
     appendToLog(line);
 }
 
 void writeSummaryLine(const std::string& line) {
-    writeTo(stdout, line);
+    writeStandardOutput(line + "\n");
     appendToLog(line);
 }
 

@@ -20,9 +20,11 @@ UnattendedRun::~UnattendedRun() = default;
 
 RunOutcome UnattendedRun::start() {
     fields_.setNumberFormat(systemNumberFormat());
+    reportVirtualStoreCopy(settingsPath_);
     bool rejected = false;
-    runEventHandler(boxes_,
-                    [&] { rejected = loadSettingsReporting(fields_, settingsPath_, boxes_); });
+    runEventHandler(boxes_, [&] {
+        rejected = loadSettingsReporting(fields_, settingsPath_, boxes_).has_value();
+    });
     // What the date box does when the window's control would be created.
     fields_.day.normalize();
     if (rejected) {

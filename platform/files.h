@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/text_encoding.h"
+#include "platform/virtual_store.h"
 
 #include <optional>
 #include <string>
@@ -42,5 +43,10 @@ unsigned int ansiCodePage();
 // CRLF, as the ERP and Windows' own profile reader read it
 // (windowsFileFormat); elsewhere in UTF-8 with LF.
 PlainFileFormat systemFileFormat();
+
+// On Windows, where the settings file lies under a protected folder and the
+// user's VirtualStore holds a copy of it newer than the file (or the file is
+// missing): that copy. nullopt otherwise, and on every other system.
+std::optional<VirtualStoreCopy> newerVirtualStoreCopy(const std::string& path);
 
 } // namespace tavrel

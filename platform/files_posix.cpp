@@ -151,4 +151,8 @@ PlainFileFormat systemFileFormat() {
     return PlainFileFormat{};
 }
 
+std::optional<VirtualStoreCopy> newerVirtualStoreCopy(const std::string&) {
+    return std::nullopt;
+}
+
 } // namespace tavrel
