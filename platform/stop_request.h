@@ -6,7 +6,10 @@
 //
 // stop_request_posix.cpp holds the signal handlers; its Windows twin notes
 // the console's control events (Ctrl+C, Ctrl+Break, the console closed, log
-// off, shutdown) through SetConsoleCtrlHandler.
+// off, shutdown) through SetConsoleCtrlHandler. For the last three Windows
+// ends the process as soon as the handler returns, so there the handler
+// holds the process until the program has ended the run and returned (or
+// Windows' time for the handler is up).
 #pragma once
 
 namespace tavrel {

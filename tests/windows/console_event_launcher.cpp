@@ -1,0 +1,124 @@
+// Delivers a console control event to a program as Windows does: a thread
+// started in the program at the system's dispatcher of those events
+// (CtrlRoutine, exported by kernelbase.dll and kernel32.dll), which calls the
+// program's handlers. Where Windows would end the process once the handler
+// returns (a closed console, log-off, shutdown), so does this launcher: a
+// handler that returns before the program has ended loses the program's end.
+//   console_event_launcher EVENT GO_FILE PROGRAM
+// EVENT is close, logoff, shutdown, ctrl_c or ctrl_break. The event is
+// delivered once GO_FILE exists, and GO_FILE.sent is made after that.
+// Exits with the program's exit status, or 125 when something here failed.
+#include <psapi.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+struct Event {
+    const wchar_t* name;
+    DWORD code;
+    bool endsTheProcessOnReturn;
+};
+
+const Event kEvents[] = {
+    {L"close", CTRL_CLOSE_EVENT, true},       {L"logoff", CTRL_LOGOFF_EVENT, true},
+    {L"shutdown", CTRL_SHUTDOWN_EVENT, true}, {L"ctrl_c", CTRL_C_EVENT, false},
+    {L"ctrl_break", CTRL_BREAK_EVENT, false},
+};
+
+bool exists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The dispatcher's address in the program: at the same offset from its
+// kernelbase.dll as in this process.
+LPTHREAD_START_ROUTINE dispatcherIn(HANDLE process) {
+    const HMODULE own = ::GetModuleHandleW(L"kernelbase.dll");
+    const FARPROC routine = own != nullptr ? ::GetProcAddress(own, "CtrlRoutine") : nullptr;
+    if (routine == nullptr) {
+        return nullptr;
+    }
+    HMODULE modules[512];
+    DWORD needed = 0;
+    if (!::EnumProcessModules(process, modules, sizeof modules, &needed)) {
+        return nullptr;
+    }
+    for (DWORD k = 0; k < needed / sizeof(HMODULE) && k < 512; ++k) {
+        wchar_t name[MAX_PATH];
+        if (::GetModuleBaseNameW(process, modules[k], name, MAX_PATH) &&
+            ::_wcsicmp(name, L"kernelbase.dll") == 0) {
+            const auto offset =
+                reinterpret_cast<const char*>(routine) - reinterpret_cast<const char*>(own);
+            return reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<char*>(modules[k]) +
+                                                            offset);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+    const Event* event = nullptr;
+    for (const Event& e : kEvents) {
+        if (argc == 4 && std::wcscmp(argv[1], e.name) == 0) {
+            event = &e;
+        }
+    }
+    if (event == nullptr) {
+        std::fprintf(stderr, "usage: console_event_launcher "
+                             "close|logoff|shutdown|ctrl_c|ctrl_break GO_FILE PROGRAM\n");
+        return 125;
+    }
+    const std::wstring goFile = argv[2];
+    std::wstring command = L"\"" + std::wstring(argv[3]) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(argv[3], command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        std::fprintf(stderr, "console_event_launcher: not started (%lu)\n", ::GetLastError());
+        return 125;
+    }
+    bool delivered = false;
+    while (::WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+        if (delivered || !exists(goFile)) {
+            continue;
+        }
+        const LPTHREAD_START_ROUTINE dispatcher = dispatcherIn(process.hProcess);
+        if (dispatcher == nullptr) {
+            std::fprintf(stderr, "console_event_launcher: no CtrlRoutine in the program\n");
+            ::TerminateProcess(process.hProcess, 125);
+            return 125;
+        }
+        const HANDLE handler = ::CreateRemoteThread(
+            process.hProcess, nullptr, 0, dispatcher,
+            reinterpret_cast<void*>(static_cast<DWORD_PTR>(event->code)), 0, nullptr);
+        if (handler == nullptr) {
+            std::fprintf(stderr, "console_event_launcher: no thread (%lu)\n", ::GetLastError());
+            ::TerminateProcess(process.hProcess, 125);
+            return 125;
+        }
+        delivered = true;
+        const HANDLE sent = ::CreateFileW((goFile + L".sent").c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CloseHandle(sent);
+        if (event->endsTheProcessOnReturn) {
+            const HANDLE both[] = {process.hProcess, handler};
+            if (::WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+                std::fprintf(stderr, "console_event_launcher: the handler returned while the "
+                                     "program ran; the system ends it now\n");
+                ::TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
+            }
+        }
+        ::CloseHandle(handler);
+    }
+    DWORD status = 125;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
