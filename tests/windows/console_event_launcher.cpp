@@ -4,12 +4,15 @@
 // program's handlers. Where Windows would end the process once the handler
 // returns (a closed console, log-off, shutdown), so does this launcher: a
 // handler that returns before the program has ended loses the program's end.
-//   console_event_launcher EVENT GO_FILE PROGRAM
+//   console_event_launcher EVENT GO_FILE PROGRAM [QT_PLATFORM]
 // EVENT is close, logoff, shutdown, ctrl_c or ctrl_break. The event is
 // delivered once GO_FILE exists, and GO_FILE.sent is made after that.
+// QT_PLATFORM, when given, is the program's QT_QPA_PLATFORM ("minimal" for a
+// run without a window; Wine does not hand this machine's QT_ variables on).
 // Exits with the program's exit status, or 125 when something here failed.
-#include <psapi.h>
 #include <windows.h>
+// After windows.h:
+#include <psapi.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -64,14 +67,18 @@ LPTHREAD_START_ROUTINE dispatcherIn(HANDLE process) {
 int wmain(int argc, wchar_t* argv[]) {
     const Event* event = nullptr;
     for (const Event& e : kEvents) {
-        if (argc == 4 && std::wcscmp(argv[1], e.name) == 0) {
+        if ((argc == 4 || argc == 5) && std::wcscmp(argv[1], e.name) == 0) {
             event = &e;
         }
     }
     if (event == nullptr) {
         std::fprintf(stderr, "usage: console_event_launcher "
-                             "close|logoff|shutdown|ctrl_c|ctrl_break GO_FILE PROGRAM\n");
+                             "close|logoff|shutdown|ctrl_c|ctrl_break GO_FILE PROGRAM "
+                             "[QT_PLATFORM]\n");
         return 125;
+    }
+    if (argc == 5) {
+        ::SetEnvironmentVariableW(L"QT_QPA_PLATFORM", argv[4]);
     }
     const std::wstring goFile = argv[2];
     std::wstring command = L"\"" + std::wstring(argv[3]) + L"\"";

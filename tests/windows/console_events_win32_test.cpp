@@ -14,8 +14,9 @@ namespace tavrel {
 namespace {
 
 HANDLE deliver(DWORD event) {
-    const auto dispatcher = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine"));
+    // Through void*: a FARPROC is no thread routine's type.
+    const auto dispatcher = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "CtrlRoutine")));
     if (dispatcher == nullptr) {
         return nullptr;
     }
