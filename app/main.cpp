@@ -127,6 +127,11 @@ int main(int argc, char* argv[]) {
     tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
     Form_Tavrel.setPreviousMonth(previousMonth);
+    const auto sessionEndWatch = tavrel::watchForSessionEnd([&Form_Tavrel] {
+        if (!Form_Tavrel.endRequested()) {
+            Form_Tavrel.close();
+        }
+    });
     Form_Tavrel.showMainWindow();
     // A stop asked for, during the run or while the window waits for the
     // user, ends the program the way the user's close does (the settings

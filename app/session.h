@@ -3,6 +3,8 @@
 // Win32 twins.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,14 @@ void writeStandardError(std::string_view text);
 void writeReportLine(const std::string& line);
 // The summary line of such a run, to standard output (and that log).
 void writeSummaryLine(const std::string& line);
+
+// With the window: a log-off or shutdown that Windows announces to the
+// program's windows is a stop asked for (platform/stop_request.h), and once
+// Windows says the session ends, closeNow is called at once, since Windows
+// may end the process as soon as its windows have answered. Nothing on POSIX,
+// where the session's end comes as a signal. Call once the application
+// exists; the watch lasts as long as the returned object.
+[[nodiscard]] std::shared_ptr<void> watchForSessionEnd(std::function<void()> closeNow);
 
 // A Windows program without a console of its own writes into the console of
 // the command prompt that started it, if any; nothing on POSIX.

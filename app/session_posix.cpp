@@ -42,6 +42,10 @@ void writeSummaryLine(const std::string& line) {
     writeStandardOutput(line + "\n");
 }
 
+std::shared_ptr<void> watchForSessionEnd(std::function<void()>) {
+    return nullptr;
+}
+
 void useStartersConsole() {}
 
 } // namespace tavrel

@@ -1,7 +1,11 @@
 #include "app/session.h"
 
 #include "platform/files.h"
+#include "platform/stop_request.h"
 #include "platform/wide_text_win32.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 
 #include <io.h>
 #include <windows.h>
@@ -62,6 +66,38 @@ void appendToLog(const std::string& line) {
     ::CloseHandle(log);
 }
 
+// Windows asks every top-level window whether the session may end
+// (WM_QUERYENDSESSION), then tells them it ends (WM_ENDSESSION). The question
+// notes the stop, so that a run ends between two orders and the window
+// closes as for any stop; the answer stays Qt's (yes). At the end itself the
+// window is closed before the message returns, for after it Windows may end
+// the process at any moment.
+class SessionEndFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit SessionEndFilter(std::function<void()> closeNow) : closeNow_(std::move(closeNow)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "windows_generic_MSG") {
+            return false;
+        }
+        const MSG* const msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_QUERYENDSESSION) {
+            noteSessionEnd((msg->lParam & ENDSESSION_LOGOFF) == 0);
+        } else if (msg->message == WM_ENDSESSION && msg->wParam != FALSE) {
+            noteSessionEnd((msg->lParam & ENDSESSION_LOGOFF) == 0);
+            if (!closing_) {
+                closing_ = true;
+                closeNow_();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> closeNow_;
+    bool closing_ = false;
+};
+
 } // namespace
 
 bool displayAvailable() {
@@ -94,6 +130,18 @@ void writeReportLine(const std::string& line) {
 void writeSummaryLine(const std::string& line) {
     writeStandardOutput(line + "\n");
     appendToLog(line);
+}
+
+std::shared_ptr<void> watchForSessionEnd(std::function<void()> closeNow) {
+    auto* const filter = new SessionEndFilter(std::move(closeNow));
+    QCoreApplication::instance()->installNativeEventFilter(filter);
+    return std::shared_ptr<void>(filter, [](void* watching) {
+        auto* const own = static_cast<SessionEndFilter*>(watching);
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(own);
+        }
+        delete own;
+    });
 }
 
 void useStartersConsole() {

@@ -25,4 +25,12 @@ bool stopRequested();
 // while none was asked for.
 const char* stopRequestName();
 
+#ifdef _WIN32
+// A log-off or shutdown that Windows tells a windowed program through its
+// windows (WM_QUERYENDSESSION) rather than through the console's handler,
+// which it gives only to programs without user32.dll: noted as the console's
+// log-off or shutdown event would be.
+void noteSessionEnd(bool shutdown);
+#endif
+
 } // namespace tavrel

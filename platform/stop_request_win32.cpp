@@ -42,6 +42,13 @@ void watchForStopRequests() {
     SetConsoleCtrlHandler(noteStopRequest, TRUE);
 }
 
+void noteSessionEnd(bool shutdown) {
+    bool none = false;
+    if (anyRequested.compare_exchange_strong(none, true)) {
+        requested.store(shutdown ? CTRL_SHUTDOWN_EVENT : CTRL_LOGOFF_EVENT);
+    }
+}
+
 bool stopRequested() {
     return anyRequested.load(std::memory_order_relaxed);
 }

@@ -4,8 +4,14 @@
 // program's handlers. Where Windows would end the process once the handler
 // returns (a closed console, log-off, shutdown), so does this launcher: a
 // handler that returns before the program has ended loses the program's end.
+// A log-off as Windows tells a windowed program goes to its top-level windows
+// instead: query_end_session asks them whether the session may end
+// (WM_QUERYENDSESSION); end_session asks, then tells them it ends
+// (WM_ENDSESSION) and, as Windows may once they have answered, ends the
+// process.
 //   console_event_launcher EVENT GO_FILE PROGRAM [QT_PLATFORM]
-// EVENT is close, logoff, shutdown, ctrl_c or ctrl_break. The event is
+// EVENT is close, logoff, shutdown, ctrl_c, ctrl_break, query_end_session or
+// end_session. The event is
 // delivered once GO_FILE exists, and GO_FILE.sent is made after that.
 // QT_PLATFORM, when given, is the program's QT_QPA_PLATFORM ("minimal" for a
 // run without a window; Wine does not hand this machine's QT_ variables on).
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,13 +31,43 @@ struct Event {
     const wchar_t* name;
     DWORD code;
     bool endsTheProcessOnReturn;
+    bool toWindows = false;
 };
 
 const Event kEvents[] = {
     {L"close", CTRL_CLOSE_EVENT, true},       {L"logoff", CTRL_LOGOFF_EVENT, true},
     {L"shutdown", CTRL_SHUTDOWN_EVENT, true}, {L"ctrl_c", CTRL_C_EVENT, false},
-    {L"ctrl_break", CTRL_BREAK_EVENT, false},
+    {L"ctrl_break", CTRL_BREAK_EVENT, false}, {L"query_end_session", 0, false, true},
+    {L"end_session", 0, true, true},
 };
+
+struct WindowsOf {
+    DWORD process;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM found) {
+    auto* const of = reinterpret_cast<WindowsOf*>(found);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process == of->process) {
+        of->windows.push_back(window);
+    }
+    return TRUE;
+}
+
+// Sends the message to every top-level window of the process and waits for
+// each answer, as Windows does at a log-off.
+int tellWindows(DWORD process, UINT message, WPARAM wParam) {
+    WindowsOf of{process, {}};
+    ::EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&of));
+    for (const HWND window : of.windows) {
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(window, message, wParam, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000,
+                              &answer);
+    }
+    return static_cast<int>(of.windows.size());
+}
 
 bool exists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -73,7 +110,8 @@ int wmain(int argc, wchar_t* argv[]) {
     }
     if (event == nullptr) {
         std::fprintf(stderr, "usage: console_event_launcher "
-                             "close|logoff|shutdown|ctrl_c|ctrl_break GO_FILE PROGRAM "
+                             "close|logoff|shutdown|ctrl_c|ctrl_break|query_end_session|"
+                             "end_session GO_FILE PROGRAM "
                              "[QT_PLATFORM]\n");
         return 125;
     }
@@ -93,6 +131,21 @@ int wmain(int argc, wchar_t* argv[]) {
     bool delivered = false;
     while (::WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
         if (delivered || !exists(goFile)) {
+            continue;
+        }
+        if (event->toWindows) {
+            delivered = true;
+            if (tellWindows(process.dwProcessId, WM_QUERYENDSESSION, 0) == 0) {
+                std::fprintf(stderr, "console_event_launcher: the program has no window\n");
+            }
+            if (event->endsTheProcessOnReturn) {
+                tellWindows(process.dwProcessId, WM_ENDSESSION, TRUE);
+                ::TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
+            }
+            const HANDLE sent =
+                ::CreateFileW((goFile + L".sent").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            ::CloseHandle(sent);
             continue;
         }
         const LPTHREAD_START_ROUTINE dispatcher = dispatcherIn(process.hProcess);

@@ -26,6 +26,10 @@
 #                       run by Windows' own dispatcher of console events
 #                       ($TAVREL_CONSOLE_EVENT_LAUNCHER): each ends the run as a
 #                       stop does (status 8, lines, ERP.INI saved, lock released)
+#   session_end         a log-off told to the window (WM_QUERYENDSESSION) during a run
+#                       ends it as a stop does; told to a waiting window with the
+#                       session's end (WM_ENDSESSION), after which Windows may end the
+#                       process at once, the settings are saved before it answers
 #   virtual_store       ERP.INI under Program Files (x86) with a newer copy in the
 #                       user's VirtualStore: the run says which file it reads and why
 #   help_encoding       --help and the run's lines name a folder with accents in UTF-8
@@ -464,6 +468,72 @@ case_console_events() {
   done
 }
 
+# Starts the console event launcher in a folder and waits until the run's
+# session waits for the locked rows (when a database is named), then has the
+# event delivered; sets launched_pid.
+launch_with_event() {
+  local event=$1 folder=$2 db=$3 platform=${4:-}
+  (cd "$folder" && exec timeout 300 "$TAVREL_WINE_RUN" \
+    "$(windows_path "$TAVREL_CONSOLE_EVENT_LAUNCHER")" "$event" "$(windows_path "$folder/go")" \
+    "$(windows_path "$folder/tavrel.exe")" ${platform:+"$platform"}) \
+    >"$work/$event.out" 2>"$work/$event.err" &
+  launched_pid=$!
+  background_pids+=("$launched_pid")
+}
+deliver_event() {
+  local pid=$1 folder=$2 db=$3 _ ready=""
+  for _ in $(seq 1 1200); do
+    if [ -n "$db" ]; then
+      run_waits_for_the_rows "$db" && { ready=1; break; }
+    else
+      xdotool search --onlyvisible --name '^Tavrel MMN$' >/dev/null 2>&1 && { ready=1; break; }
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$ready" ] || fail "the program did not reach the state for the event"
+  touch "$folder/go"
+  for _ in $(seq 1 600); do
+    [ -f "$folder/go.sent" ] && return 0
+    sleep 0.1
+  done
+  fail "the event was not delivered"
+}
+
+case_session_end() {
+  start_display
+  : "${TAVREL_CONSOLE_EVENT_LAUNCHER:?the console event launcher}"
+  local db folder pid status=0
+  db=$(demo_database session)
+  folder=$(windows_folder session)
+  cp "$client_dll" "$folder/"
+  settings_for "$db" | sed "s/^USUARIO=.*/USUARIO=${TEST_DB_USER^^}\r/" >"$folder/ERP.INI"
+  lock_commission_rows "$db"
+  launch_with_event query_end_session "$folder" "$db"
+  pid=$launched_pid
+  deliver_event "$pid" "$folder" "$db"
+  sql -e "KILL $holder_id"
+  wait "$pid" || status=$?
+  [ "$status" = 8 ] || fail "a log-off told to the window ended the program with $status, not 8"
+  grep -aqE "tavrel: stopped on request: Stopped on request \(log off\) after 1 of [0-9]+ orders" \
+    "$folder/tavrel.log" || fail "tavrel.log does not say the run stopped for the log-off"
+  grep -q "^USUARIO=${TEST_DB_USER,,}" "$folder/ERP.INI" || fail "ERP.INI was not saved"
+  [ "$(sql -e "SELECT COALESCE(IS_USED_LOCK(CONCAT('tavrel.', LEFT('$db', 57))), 'free')")" = free ] ||
+    fail "the run lock is still held"
+  echo "session end during a run: status 8, $(grep -a 'log off' "$folder/tavrel.log" | tr -d '\r')"
+
+  # The window waits (no HOST); the session ends, and the process with it.
+  folder=$(windows_folder session_waiting)
+  cp "$client_dll" "$folder/"
+  window_settings >"$folder/ERP.INI"
+  launch_with_event end_session "$folder" ""
+  pid=$launched_pid
+  deliver_event "$pid" "$folder" ""
+  wait "$pid" || true
+  grep -q "^USUARIO=oper" "$folder/ERP.INI" || fail "the session's end left ERP.INI unsaved"
+  echo "session end while the window waits: ERP.INI saved before the process ended"
+}
+
 # ERP.INI beside the program under Program Files (x86), and a newer copy in
 # the user's VirtualStore, where Windows puts what a program without a
 # manifest writes there: the run says which file it reads and why; with the
@@ -543,7 +613,7 @@ case_schtasks_lines() {
 
 case "$case_name" in
   complete_run | window | search_order | no_library | unattended_station | screenshot | \
-    new_settings | console_events | virtual_store | help_encoding | schtasks_lines)
+    new_settings | console_events | session_end | virtual_store | help_encoding | schtasks_lines)
     "case_$case_name" ;;
   *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac
