@@ -62,6 +62,8 @@ start_xvfb() {
 # scripts share (tests/windows/xvfb.sh); prints its pid.
 detach_xvfb() {
   echo "$xvfb_pid"
+  # Out of the job table too, or the clean-up's wait would wait for it.
+  disown "$xvfb_pid"
   xvfb_pid=""
 }
 
