@@ -69,6 +69,29 @@ int tellWindows(DWORD process, UINT message, WPARAM wParam) {
     return static_cast<int>(of.windows.size());
 }
 
+void markSent(const std::wstring& goFile) {
+    const HANDLE sent = ::CreateFileW((goFile + L".sent").c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::CloseHandle(sent);
+}
+
+// Whether the handler's thread lasted until the process ended. CtrlRoutine
+// returns 1 once a handler has answered; a thread that the process's end ends
+// has the process's exit status instead (tavrel's statuses are never 1).
+bool heldUntilTheEnd(HANDLE process, HANDLE handler) {
+    const HANDLE both[] = {process, handler};
+    if (::WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        return true;
+    }
+    DWORD threadStatus = 0;
+    ::GetExitCodeThread(handler, &threadStatus);
+    if (threadStatus == 1) {
+        return false;
+    }
+    ::WaitForSingleObject(process, INFINITE);
+    return true;
+}
+
 bool exists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -135,6 +158,9 @@ int wmain(int argc, wchar_t* argv[]) {
         }
         if (event->toWindows) {
             delivered = true;
+            // Said first: a window whose thread is busy (a run waiting for the
+            // server) answers only once the test lets the run go on.
+            markSent(goFile);
             if (tellWindows(process.dwProcessId, WM_QUERYENDSESSION, 0) == 0) {
                 std::fprintf(stderr, "console_event_launcher: the program has no window\n");
             }
@@ -142,10 +168,6 @@ int wmain(int argc, wchar_t* argv[]) {
                 tellWindows(process.dwProcessId, WM_ENDSESSION, TRUE);
                 ::TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
             }
-            const HANDLE sent =
-                ::CreateFileW((goFile + L".sent").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-            ::CloseHandle(sent);
             continue;
         }
         const LPTHREAD_START_ROUTINE dispatcher = dispatcherIn(process.hProcess);
@@ -163,16 +185,11 @@ int wmain(int argc, wchar_t* argv[]) {
             return 125;
         }
         delivered = true;
-        const HANDLE sent = ::CreateFileW((goFile + L".sent").c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ::CloseHandle(sent);
-        if (event->endsTheProcessOnReturn) {
-            const HANDLE both[] = {process.hProcess, handler};
-            if (::WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-                std::fprintf(stderr, "console_event_launcher: the handler returned while the "
-                                     "program ran; the system ends it now\n");
-                ::TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
-            }
+        markSent(goFile);
+        if (event->endsTheProcessOnReturn && !heldUntilTheEnd(process.hProcess, handler)) {
+            std::fprintf(stderr, "console_event_launcher: the handler returned while the "
+                                 "program ran; the system ends it now\n");
+            ::TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
         }
         ::CloseHandle(handler);
     }

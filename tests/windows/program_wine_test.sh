@@ -296,7 +296,8 @@ case_search_order() {
   [ "$status" = 0 ] || fail "the run ended with $status"
   [ "$(sql "$db" -e "SELECT COUNT(*) FROM comissao_clie WHERE status = 'A'")" -ge 8 ] ||
     fail "no rows were written"
-  grep -q '^[0-9-]* [0-9:]* tavrel: complete: 6 orders walked, ' "$folder/tavrel.log" ||
+  sed '1s/^\xEF\xBB\xBF//' "$folder/tavrel.log" |
+    grep -q '^[0-9-]* [0-9:]* tavrel: complete: 6 orders walked, ' ||
     fail "tavrel.log holds no summary line"
   grep -q '^tavrel: complete: 6 orders walked, ' "$work/unattended.out" ||
     fail "no summary line on standard output"
