@@ -1,11 +1,14 @@
 #include "app/form_tavrel.h"
 
+#include "app/application_title.h"
 #include "app/date_box_edit.h"
 #include "app/desktop.h"
 #include "app/failure_report.h"
+#include "app/no_display.h"
 #include "app/numeric_box_edit.h"
 #include "app/progress_bar_view.h"
 #include "app/run_report.h"
+#include "app/session.h"
 #include "app/settings_report.h"
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
@@ -27,6 +30,9 @@ namespace {
 constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 constexpr QSize kClientArea{414, 351};
+// The free space right of the boxes and the buttons, from the first box's top
+// to the window's foot.
+constexpr QRect kStatusArea{250, 32, 158, 312};
 
 template <typename Widget> Widget* place(Widget* widget, const char* name, const QRect& geometry) {
     widget->setObjectName(QLatin1String(name));
@@ -54,6 +60,7 @@ void TForm_Tavrel::buildControls() {
     setUpFrame();
     placeControls();
     markSettingsNotice();
+    markRunStatus();
     maskPassword();
     orderTabs();
     connectButtons();
@@ -118,6 +125,7 @@ void TForm_Tavrel::placeControls() {
     tipomovimento_ = numeric(fields_.tipomovimento, "tipomovimento", {116, 224, 65, 21});
     settingsNotice_ = place(new QLabel(QStringLiteral("configuração no ERP.ini em TAVREL"), this),
                             "Label10", {0, 16, 414, 13});
+    runStatus_ = place(new QLabel(this), "runStatus", kStatusArea);
 }
 
 // The notice of where the settings live: red and bold.
@@ -128,6 +136,33 @@ void TForm_Tavrel::markSettingsNotice() {
     QPalette red = settingsNotice_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     settingsNotice_->setPalette(red);
+}
+
+// The status: in the notice's red, not bold, wrapped within its space from
+// the top, empty until there is something to say.
+void TForm_Tavrel::markRunStatus() {
+    runStatus_->setTextFormat(Qt::PlainText);
+    runStatus_->setWordWrap(true);
+    runStatus_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette red = runStatus_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    runStatus_->setPalette(red);
+}
+
+void TForm_Tavrel::showStatus(const std::string& text) {
+    // A path may break after any separator: it has no blanks to wrap at.
+    QString shown;
+    for (const QChar c : QString::fromStdString(text)) {
+        shown += c;
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/')) {
+            shown += QChar(0x200B);
+        }
+    }
+    if (!shown.isEmpty() && shown.front().isLower()) {
+        shown.front() = shown.front().toUpper();
+    }
+    const QString before = runStatus_->text();
+    runStatus_->setText(before.isEmpty() ? shown : before + QStringLiteral("\n\n") + shown);
 }
 
 void TForm_Tavrel::maskPassword() {
@@ -163,6 +198,7 @@ void TForm_Tavrel::showMainWindow() {
 }
 
 void TForm_Tavrel::ShowMessage(const std::string& text) {
+    lastRunMessage_ = text;
     boxes_.ShowMessage(text);
 }
 
@@ -229,11 +265,15 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Tavrel::FormCreate() {
+    if (const auto note = reportVirtualStoreCopy(settingsPath_)) {
+        showStatus(*note);
+    }
     const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);
     notLoaded_ = load.notLoaded;
     loweredKeys_ = load.lowered;
     settingsRejected_ = !load.failures.empty();
     if (settingsRejected_) {
+        settingsRefusal_ = settingsFailuresText(load);
         outcome_.stage = RunStage::BadSettings;
     }
 }
@@ -244,6 +284,7 @@ void TForm_Tavrel::FormCreate() {
 // every box as it is, and saves them).
 void TForm_Tavrel::FormShow() {
     if (settingsRejected_) {
+        tellWhyTheRunEnded();
         return;
     }
     RunSettings settings = runSettingsFor(fields_, settingsPath_);
@@ -253,7 +294,48 @@ void TForm_Tavrel::FormShow() {
     reportRunFailure(outcome_, boxes_, loweredKeys_);
     if (outcome_.stage == RunStage::Completed) {
         Close();
+        return;
     }
+    tellWhyTheRunEnded();
+}
+
+void TForm_Tavrel::tellWhyTheRunEnded() {
+    const std::string line =
+        std::string(endingWords(outcome_, 0)) + ": " + oneLine(whyTheRunEnded());
+    writeReportLine(std::string(kProgramName) + ": " + line);
+    // The refused settings, a failure after the connection and the run's own
+    // message have had their box; an empty host, a failed connection and a
+    // stop asked for have not.
+    const bool boxSaidIt = outcome_.stage == RunStage::BadSettings ||
+                           (outcome_.stage == RunStage::Connected && outcome_.failure &&
+                            outcome_.failure->kind != RunFailure::Kind::StopRequested);
+    if (!boxSaidIt) {
+        showStatus(line);
+    }
+}
+
+std::string TForm_Tavrel::whyTheRunEnded() const {
+    switch (outcome_.stage) {
+    case RunStage::NotStarted:
+        return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
+               settingsPath_;
+    case RunStage::BadSettings:
+        return settingsRefusal_;
+    case RunStage::NoConnection:
+    case RunStage::Connected:
+        break;
+    case RunStage::Completed:
+        return "";
+    }
+    if (!outcome_.failure) {
+        return "";
+    }
+    // A run that said in its own box why it stopped (no commission levels)
+    // ends with a plain abort; the box's words are the reason.
+    if (outcome_.failure->kind == RunFailure::Kind::Abort && !lastRunMessage_.empty()) {
+        return lastRunMessage_;
+    }
+    return outcome_.failure->message;
 }
 
 void TForm_Tavrel::FormClose() {

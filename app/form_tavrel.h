@@ -62,6 +62,11 @@ public:
     void showMessageAbout(const std::string& text, const std::string& subject) override;
     void ProcessMessages() override;
 
+    // Adds a paragraph to the status beside the boxes, in the free space
+    // right of them: why a run that no box explained did not complete, and
+    // what the user should know of the settings file.
+    void showStatus(const std::string& text);
+
     // The close operation itself: FormClose, then the end is requested. A
     // failed save is reported in the error box and the end is requested all
     // the same: a window that cannot store its fields must still go away.
@@ -84,6 +89,8 @@ private:
     void connectButtons();
     void createControls();
 
+    void markRunStatus();
+
     void FormCreate();
     void FormShow();
     void FormClose();
@@ -92,6 +99,11 @@ private:
     void SaveSettings();
 
     void requestEnd();
+
+    // A run that did not complete leaves one line with why (standard error,
+    // and tavrel.log on Windows); where no box said it, the window shows it.
+    void tellWhyTheRunEnded();
+    std::string whyTheRunEnded() const;
 
     const std::string settingsPath_;
     MessageBoxes& boxes_;
@@ -104,6 +116,8 @@ private:
     std::vector<std::string> notLoaded_;
     KeysLeftAsStored leftAsStored_;
     std::vector<std::string> loweredKeys_; // USUARIO, SENHA with capitals in ERP.INI
+    std::string settingsRefusal_; // the refused settings' report, as its box said it
+    std::string lastRunMessage_;  // what the run last said in its own box
     bool previousMonth_ = false;
     bool endRequested_ = false;
     bool closeSaveFailed_ = false;
@@ -112,6 +126,7 @@ private:
     // object names are the window's given names (Button1, Edit1, Label10, ...).
     QPushButton* cancelButton_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
+    QLabel* runStatus_ = nullptr;
     NumericBoxEdit* empresa_ = nullptr;
     NumericBoxEdit* usuario_ = nullptr;
     TextBoxEdit* banco_ = nullptr;

@@ -60,7 +60,7 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
         QStringLiteral("Walks the closed orders of the month before the server's current one, "
                        "whatever day ERP.INI names; for a run just after a month's end.")));
     if (line.action == tavrel::CommandLine::Action::Help) {
-        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        tavrel::writeStandardOutput(parser.helpText().toStdString());
         return static_cast<int>(tavrel::ExitStatus::Complete);
     }
     if (line.action == tavrel::CommandLine::Action::Version) {
@@ -84,8 +84,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
     } else {
         why = QStringLiteral("unexpected argument: ") + unexpected;
     }
-    std::fprintf(stderr, "%s: %s\n%s: try '--help'\n", tavrel::kProgramName,
-                 why.toLocal8Bit().constData(), tavrel::kProgramName);
+    const std::string name = tavrel::kProgramName;
+    tavrel::writeStandardError(name + ": " + why.toStdString() + "\n" + name + ": try '--help'\n");
     return static_cast<int>(tavrel::ExitStatus::Usage);
 }
 
@@ -93,7 +93,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
 // (no XDG_RUNTIME_DIR, say); the journal is to hold the run's own lines.
 void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: %s\n", tavrel::kProgramName, message.toLocal8Bit().constData());
+        tavrel::writeStandardError(std::string(tavrel::kProgramName) + ": " +
+                                   message.toStdString() + "\n");
     }
 }
 
@@ -139,6 +140,11 @@ int main(int argc, char* argv[]) {
     tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
     Form_Tavrel.setPreviousMonth(previousMonth);
+    const auto sessionEndWatch = tavrel::watchForSessionEnd([&Form_Tavrel] {
+        if (!Form_Tavrel.endRequested()) {
+            Form_Tavrel.close();
+        }
+    });
     Form_Tavrel.showMainWindow();
     // A stop asked for, during the run or while the window waits for the
     // user, ends the program the way the user's close does (the settings

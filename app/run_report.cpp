@@ -93,33 +93,30 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFail
     return run.stage == RunStage::NoConnection ? ExitStatus::NoConnection : ExitStatus::Stopped;
 }
 
-std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
-                        const std::string& scope) {
-    const char* ending = "";
+const char* endingWords(const RunOutcome& run, int reported) {
     switch (exitStatusFor(run, reported)) {
     case ExitStatus::Complete:
-        ending = "complete";
-        break;
+        return "complete";
     case ExitStatus::CompletedWithFailures:
-        ending = "complete with failures";
-        break;
+        return "complete with failures";
     case ExitStatus::NotStarted:
-        ending = "not started";
-        break;
+        return "not started";
     case ExitStatus::NoConnection:
-        ending = "no connection";
-        break;
+        return "no connection";
     case ExitStatus::SettingsUnusable:
-        ending = "setting cannot be used";
-        break;
+        return "setting cannot be used";
     case ExitStatus::StoppedOnRequest:
-        ending = "stopped on request";
-        break;
+        return "stopped on request";
     case ExitStatus::Stopped:
     case ExitStatus::Usage:
-        ending = "stopped";
         break;
     }
+    return "stopped";
+}
+
+std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
+                        const std::string& scope) {
+    const char* const ending = endingWords(run, reported);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
     const RunCounters& counters = run.counters;

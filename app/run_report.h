@@ -59,6 +59,10 @@ void reportRunFailure(const RunOutcome& run, MessageBoxes& boxes,
 // file it cannot write for one.
 ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFailed = false);
 
+// How a run ended, in the words the summary line and the line of a run that
+// did not complete say it: "complete", "no connection", "stopped on request", ...
+const char* endingWords(const RunOutcome& run, int reported);
+
 // "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
 // scope says what the run was to walk (run_scope.h).
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,

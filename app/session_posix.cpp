@@ -11,12 +11,20 @@ bool isSet(const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-void writeTo(FILE* stream, const std::string& line) {
-    std::fputs((line + "\n").c_str(), stream);
+void writeText(FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
 } // namespace
+
+void writeStandardOutput(std::string_view text) {
+    writeText(stdout, text);
+}
+
+void writeStandardError(std::string_view text) {
+    writeText(stderr, text);
+}
 
 bool displayAvailable() {
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
@@ -27,11 +35,15 @@ const char* platformWithoutDisplay() {
 }
 
 void writeReportLine(const std::string& line) {
-    writeTo(stderr, line);
+    writeStandardError(line + "\n");
 }
 
 void writeSummaryLine(const std::string& line) {
-    writeTo(stdout, line);
+    writeStandardOutput(line + "\n");
+}
+
+std::shared_ptr<void> watchForSessionEnd(std::function<void()>) {
+    return nullptr;
 }
 
 void useStartersConsole() {}

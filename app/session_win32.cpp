@@ -1,8 +1,13 @@
 #include "app/session.h"
 
 #include "platform/files.h"
+#include "platform/stop_request.h"
 #include "platform/wide_text_win32.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -11,17 +16,38 @@
 namespace tavrel {
 namespace {
 
-void writeTo(FILE* stream, const std::string& line) {
-    std::fputs((line + "\n").c_str(), stream);
+// A stream that is a console gets the text's characters; the bytes would be
+// read in the console's code page (850 on a Brazilian one), not as UTF-8.
+bool writeToConsole(FILE* stream, std::string_view text) {
+    const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
+    DWORD mode = 0;
+    if (handle == -1 || handle == -2 ||
+        !::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode)) {
+        return false;
+    }
+    const std::wstring wide = toWide(text);
+    DWORD written = 0;
+    return ::WriteConsoleW(reinterpret_cast<HANDLE>(handle), wide.data(),
+                           static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
+void writeText(FILE* stream, std::string_view text) {
+    std::fflush(stream);
+    if (!writeToConsole(stream, text)) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+    }
     std::fflush(stream);
 }
 
 // The log of the runs beside ERP.INI, one line each with the local time in
-// front; Windows' line ends, so that Notepad shows it. A log that cannot be
-// written is left out: there is nowhere else to say so.
+// front; Windows' line ends, so that Notepad shows it, and UTF-8, since the
+// names it holds (a folder's, a user's) need not fit any code page; a new log
+// starts with the byte order mark, by which Notepad before Windows 10's
+// version 1903 knows UTF-8 too. A log that cannot be written is left out:
+// there is nowhere else to say so.
 void appendToLog(const std::string& line) {
     const std::wstring path = toWide(programDirectory() + "tavrel.log");
-    const HANDLE log = ::CreateFileW(path.c_str(), FILE_APPEND_DATA,
+    const HANDLE log = ::CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE) {
@@ -32,11 +58,45 @@ void appendToLog(const std::string& line) {
     localtime_s(&local, &now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
-    const std::string entry = stamp + line + "\r\n";
+    LARGE_INTEGER size{};
+    const bool empty = ::GetFileSizeEx(log, &size) && size.QuadPart == 0;
+    const std::string entry = (empty ? "\xEF\xBB\xBF" : "") + std::string(stamp) + line + "\r\n";
     DWORD written = 0;
     ::WriteFile(log, entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
     ::CloseHandle(log);
 }
+
+// Windows asks every top-level window whether the session may end
+// (WM_QUERYENDSESSION), then tells them it ends (WM_ENDSESSION). The question
+// notes the stop, so that a run ends between two orders and the window
+// closes as for any stop; the answer stays Qt's (yes). At the end itself the
+// window is closed before the message returns, for after it Windows may end
+// the process at any moment.
+class SessionEndFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit SessionEndFilter(std::function<void()> closeNow) : closeNow_(std::move(closeNow)) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "windows_generic_MSG") {
+            return false;
+        }
+        const MSG* const msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_QUERYENDSESSION) {
+            noteSessionEnd((msg->lParam & ENDSESSION_LOGOFF) == 0);
+        } else if (msg->message == WM_ENDSESSION && msg->wParam != FALSE) {
+            noteSessionEnd((msg->lParam & ENDSESSION_LOGOFF) == 0);
+            if (!closing_) {
+                closing_ = true;
+                closeNow_();
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> closeNow_;
+    bool closing_ = false;
+};
 
 } // namespace
 
@@ -54,14 +114,34 @@ const char* platformWithoutDisplay() {
     return "minimal";
 }
 
+void writeStandardOutput(std::string_view text) {
+    writeText(stdout, text);
+}
+
+void writeStandardError(std::string_view text) {
+    writeText(stderr, text);
+}
+
 void writeReportLine(const std::string& line) {
-    writeTo(stderr, line);
+    writeStandardError(line + "\n");
     appendToLog(line);
 }
 
 void writeSummaryLine(const std::string& line) {
-    writeTo(stdout, line);
+    writeStandardOutput(line + "\n");
     appendToLog(line);
+}
+
+std::shared_ptr<void> watchForSessionEnd(std::function<void()> closeNow) {
+    auto* const filter = new SessionEndFilter(std::move(closeNow));
+    QCoreApplication::instance()->installNativeEventFilter(filter);
+    return std::shared_ptr<void>(filter, [](void* watching) {
+        auto* const own = static_cast<SessionEndFilter*>(watching);
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(own);
+        }
+        delete own;
+    });
 }
 
 void useStartersConsole() {

@@ -1,17 +1,14 @@
 #include "app/settings_report.h"
 
+#include "app/no_display.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 
 #include <vector>
 
 namespace tavrel {
 
-SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path,
-                                   MessageBoxes& boxes) {
-    SettingsLoad load = loadSettings(fields, path);
-    if (load.failures.empty()) {
-        return load;
-    }
+std::string settingsFailuresText(const SettingsLoad& load) {
     std::string text;
     for (const std::string& failure : load.failures) {
         if (!text.empty()) {
@@ -19,7 +16,15 @@ SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path
         }
         text += failure;
     }
-    boxes.ShowError(text);
+    return text;
+}
+
+SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path,
+                                   MessageBoxes& boxes) {
+    SettingsLoad load = loadSettings(fields, path);
+    if (!load.failures.empty()) {
+        boxes.ShowError(settingsFailuresText(load));
+    }
     return load;
 }
 
@@ -38,6 +43,16 @@ void saveSettingsAtClose(const WindowFields& fields, const std::string& path,
     } catch (const WriteFailure& failure) {
         throw Exception(failure.withReason());
     }
+}
+
+std::optional<std::string> reportVirtualStoreCopy(const std::string& path) {
+    const auto copy = newerVirtualStoreCopy(path);
+    if (!copy) {
+        return std::nullopt;
+    }
+    const std::string note = virtualStoreNote(*copy);
+    writeStandardErrorLine(note);
+    return note;
 }
 
 } // namespace tavrel

@@ -8,6 +8,7 @@
 #include "fields/fields.h"
 #include "settings/settings.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,5 +31,14 @@ RunSettings runSettingsFor(const WindowFields& fields, const std::string& path);
 // that the operator, or the scheduler's log, hears of the settings.
 void saveSettingsAtClose(const WindowFields& fields, const std::string& path,
                          std::span<const std::string> leftAsStored);
+
+// The box's text of a load's failures, one line each.
+std::string settingsFailuresText(const SettingsLoad& load);
+
+// Where Windows keeps a newer copy of the settings file for this user in the
+// VirtualStore (platform/virtual_store.h): which file the program reads and
+// why, as one line on standard error (and in tavrel.log), and as the text the
+// window shows; nullopt otherwise.
+std::optional<std::string> reportVirtualStoreCopy(const std::string& path);
 
 } // namespace tavrel

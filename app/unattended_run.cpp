@@ -19,6 +19,7 @@ UnattendedRun::~UnattendedRun() = default;
 
 RunOutcome UnattendedRun::start() {
     fields_.setNumberFormat(systemNumberFormat());
+    reportVirtualStoreCopy(settingsPath_);
     bool rejected = false;
     runEventHandler(boxes_, [&] {
         const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);

@@ -1,7 +1,11 @@
 // What the operating system gives the settings file: the program's own folder,
-// a whole file read in one pass, and a file replaced atomically. Paths are
-// UTF-8 text on every system; POSIX and Win32 twins implement this header.
+// a whole file read in one pass, a file replaced atomically, and how the
+// system's own tools write a text file. Paths are UTF-8 text on every system;
+// POSIX and Win32 twins implement this header.
 #pragma once
+
+#include "platform/text_encoding.h"
+#include "platform/virtual_store.h"
 
 #include <optional>
 #include <string>
@@ -30,5 +34,19 @@ FileRead readWholeFile(const std::string& path);
 // system's words); nullopt once the content is in place.
 [[nodiscard]] std::optional<std::string> replaceFileAtomically(const std::string& path,
                                                                std::string_view content);
+
+// Windows' ANSI code page (GetACP()); 0 on a system that has none.
+unsigned int ansiCodePage();
+
+// How a settings file whose bytes do not show an encoding (a new one, or one
+// of ASCII alone) is written here: on Windows in the ANSI code page with
+// CRLF, as the ERP and Windows' own profile reader read it
+// (windowsFileFormat); elsewhere in UTF-8 with LF.
+PlainFileFormat systemFileFormat();
+
+// On Windows, where the settings file lies under a protected folder and the
+// user's VirtualStore holds a copy of it newer than the file (or the file is
+// missing): that copy. nullopt otherwise, and on every other system.
+std::optional<VirtualStoreCopy> newerVirtualStoreCopy(const std::string& path);
 
 } // namespace tavrel

@@ -143,4 +143,16 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
     return std::nullopt;
 }
 
+unsigned int ansiCodePage() {
+    return 0;
+}
+
+PlainFileFormat systemFileFormat() {
+    return PlainFileFormat{};
+}
+
+std::optional<VirtualStoreCopy> newerVirtualStoreCopy(const std::string&) {
+    return std::nullopt;
+}
+
 } // namespace tavrel

@@ -3,9 +3,13 @@
 #include "platform/wide_text_win32.h"
 
 #include <windows.h>
+// After windows.h:
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tavrel {
 namespace {
@@ -199,6 +203,62 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
         return systemReason(error);
     }
     return std::nullopt;
+}
+
+unsigned int ansiCodePage() {
+    return ::GetACP();
+}
+
+PlainFileFormat systemFileFormat() {
+    return windowsFileFormat(ansiCodePage());
+}
+
+namespace {
+
+// A folder of the system's by its known id; nullopt where it has none.
+std::optional<std::string> knownFolder(const KNOWNFOLDERID& id) {
+    wchar_t* path = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    std::optional<std::string> folder;
+    if (SUCCEEDED(result) && path != nullptr) {
+        folder = fromWide(path);
+    }
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+// The folders whose files Windows virtualises for a program without a
+// manifest; a 64-bit process names both Program Files folders.
+std::optional<VirtualStoreCopy> newerVirtualStoreCopy(const std::string& path) {
+    std::vector<std::string> protectedFolders;
+    for (const KNOWNFOLDERID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86,
+                                    &FOLDERID_Windows, &FOLDERID_ProgramData}) {
+        if (auto folder = knownFolder(*id)) {
+            protectedFolders.push_back(std::move(*folder));
+        }
+    }
+    const auto localAppData = knownFolder(FOLDERID_LocalAppData);
+    if (!localAppData) {
+        return std::nullopt;
+    }
+    const auto place = virtualStorePlace(path, protectedFolders, *localAppData);
+    if (!place) {
+        return std::nullopt;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA copy{};
+    if (!::GetFileAttributesExW(toWide(place->copy).c_str(), GetFileExInfoStandard, &copy) ||
+        (copy.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    const bool fileExists =
+        ::GetFileAttributesExW(toWide(path).c_str(), GetFileExInfoStandard, &file) != 0;
+    if (fileExists && ::CompareFileTime(&copy.ftLastWriteTime, &file.ftLastWriteTime) <= 0) {
+        return std::nullopt;
+    }
+    return VirtualStoreCopy{path, place->copy, place->protectedFolder, !fileExists};
 }
 
 } // namespace tavrel

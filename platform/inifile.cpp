@@ -189,11 +189,12 @@ std::optional<std::string> keyLineText(std::string_view key, std::string_view va
 // end of its section, or with the section added at the end of the content;
 // every other line stays byte for byte.
 std::string withKeyLine(std::string_view content, std::string_view section, std::string_view key,
-                        std::string_view entry) {
+                        std::string_view entry, std::string_view plainLineEnd) {
     const std::vector<Line> lines = splitLines(content);
 
-    // New lines end like the file's first line, or with LF in a new file.
-    std::string_view eol = "\n";
+    // New lines end like the file's first line, or as plain text does here
+    // in a file without any.
+    std::string_view eol = plainLineEnd;
     for (const Line& line : lines) {
         if (!line.eol.empty() && line.eol != "\r") {
             eol = line.eol;
@@ -264,7 +265,12 @@ IniText IniFile::load() const {
         throw Exception(formatMessage("Unable to read %s", path_) + ": " + file.reason);
     }
     const std::string_view body = withoutBom(*file.content);
-    return IniText(body, encodingOf(body));
+    return IniText(body, encodingOfBody(body, body.size() != file.content->size()));
+}
+
+// A byte order mark says UTF-8 even where the rest is ASCII alone.
+TextEncoding IniFile::encodingOfBody(std::string_view body, bool byteOrderMark) const {
+    return encodingOf(body, byteOrderMark ? TextEncoding::Utf8 : plain_.encoding);
 }
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
@@ -299,7 +305,7 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
     const std::string_view body = withoutBom(original);
     const std::string_view bom =
         std::string_view(original).substr(0, original.size() - body.size());
-    const TextEncoding encoding = encodingOf(body);
+    const TextEncoding encoding = encodingOfBody(body, !bom.empty());
     std::string content(body);
     for (const Entry& entry : entries) {
         const auto line = keyLineText(entry.key, entry.value, encoding, entry.blanksMeanNothing);
@@ -308,7 +314,7 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
                             encodingName(encoding) + ", which has no '" +
                             firstCharacterNotIn(entry.value, encoding).value_or("?") + "'");
         }
-        content = withKeyLine(content, section, entry.key, *line);
+        content = withKeyLine(content, section, entry.key, *line, plain_.lineEnd);
     }
     if (const auto reason = replaceFileAtomically(path_, std::string(bom) + content)) {
         throw WriteFailure(path_, *reason);

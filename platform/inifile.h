@@ -10,7 +10,9 @@
 //
 // The file keeps its encoding (text_encoding.h): values are read from it and
 // written into it in UTF-8 when the whole file is valid UTF-8, in Windows-1252
-// otherwise, and handed to callers in UTF-8.
+// otherwise, and handed to callers in UTF-8. A file whose bytes do not tell
+// (a new one, or one of ASCII alone) takes the plain format it is opened
+// with, and new lines end as the file's lines do, or as that format's.
 #pragma once
 
 #include "platform/exception.h"
@@ -55,7 +57,11 @@ class IniFile {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
 
-    explicit IniFile(std::string path) : path_(std::move(path)) {}
+    // plain: how a file is written whose bytes do not show an encoding or a
+    // line end; by default UTF-8 and LF, the settings file's system format
+    // where the caller gives it (systemFileFormat in files.h).
+    explicit IniFile(std::string path, PlainFileFormat plain = {})
+        : path_(std::move(path)), plain_(plain) {}
     const std::string& path() const { return path_; }
 
     // The whole file in one pass. A missing file reads as an empty one; a file
@@ -88,7 +94,10 @@ public:
     void write(std::string_view section, std::span<const Entry> entries) const;
 
 private:
+    TextEncoding encodingOfBody(std::string_view body, bool byteOrderMark) const;
+
     std::string path_;
+    PlainFileFormat plain_;
 };
 
 } // namespace tavrel

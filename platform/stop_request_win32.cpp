@@ -11,20 +11,42 @@ namespace {
 std::atomic<DWORD> requested{0};
 std::atomic<bool> anyRequested{false};
 
+// The events after which Windows ends the process as soon as its handler
+// returns, or once its time is up (a few seconds for a closed console).
+bool endsTheProcessOnReturn(DWORD event) {
+    return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+}
+
 BOOL WINAPI noteStopRequest(DWORD event) {
     bool none = false;
-    if (anyRequested.compare_exchange_strong(none, true)) {
+    const bool first = anyRequested.compare_exchange_strong(none, true);
+    if (first) {
         requested.store(event);
-        return TRUE; // noted: the run ends between two orders
     }
-    // The second request: whoever asks twice wants the process gone now.
-    return FALSE;
+    if (endsTheProcessOnReturn(event)) {
+        // The run ends between two orders as any stopped run does, the
+        // settings saved, and the program returns its status; that end ends
+        // this thread too. Returning first would let Windows end the process
+        // in the middle of it, so this thread waits out the time Windows gives.
+        ::Sleep(INFINITE);
+    }
+    // Ctrl+C and Ctrl+Break: the first is noted and the run ends between two
+    // orders; whoever asks twice wants the process gone now (the next
+    // handler, Windows' own, ends it).
+    return first ? TRUE : FALSE;
 }
 
 } // namespace
 
 void watchForStopRequests() {
     SetConsoleCtrlHandler(noteStopRequest, TRUE);
+}
+
+void noteSessionEnd(bool shutdown) {
+    bool none = false;
+    if (anyRequested.compare_exchange_strong(none, true)) {
+        requested.store(shutdown ? CTRL_SHUTDOWN_EVENT : CTRL_LOGOFF_EVENT);
+    }
 }
 
 bool stopRequested() {

@@ -1,5 +1,8 @@
 #include "platform/text_encoding.h"
 
+#include "platform/files.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -23,6 +26,20 @@ std::optional<unsigned char> windows1252Byte(char32_t c) {
         }
     }
     return std::nullopt;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The byte of a character in the encoding, nullopt when it has none.
+std::optional<unsigned char> byteIn(TextEncoding encoding, char32_t c) {
+    if (encoding == TextEncoding::Ascii) {
+        return c < 0x80 ? std::optional<unsigned char>(static_cast<unsigned char>(c))
+                        : std::nullopt;
+    }
+    return windows1252Byte(c);
 }
 
 } // namespace
@@ -84,8 +101,31 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-const char* encodingName(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252";
+PlainFileFormat windowsFileFormat(unsigned int ansiCodePage) {
+    constexpr unsigned int kWindows1252 = 1252;
+    constexpr unsigned int kUtf8 = 65001;
+    switch (ansiCodePage) {
+    case kWindows1252:
+        return {TextEncoding::Windows1252, "\r\n"};
+    case kUtf8:
+        return {TextEncoding::Utf8, "\r\n"};
+    default:
+        return {TextEncoding::Ascii, "\r\n"};
+    }
+}
+
+std::string encodingName(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Windows1252:
+        return "Windows-1252";
+    case TextEncoding::Ascii:
+        break;
+    }
+    const unsigned int codePage = ansiCodePage();
+    return "ASCII (tavrel does not write this system's ANSI code page" +
+           (codePage == 0 ? std::string() : ", " + std::to_string(codePage)) + ")";
 }
 
 bool isValidUtf8(std::string_view bytes) {
@@ -99,10 +139,15 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-TextEncoding encodingOf(std::string_view content) {
+TextEncoding encodingOf(std::string_view content, TextEncoding plain) {
+    if (isAscii(content)) {
+        return plain;
+    }
     return isValidUtf8(content) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
+// ASCII alone is read as Windows-1252, which gives its bytes their characters
+// as every other ANSI code page does.
 std::string decodeText(std::string_view bytes, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8) {
         return std::string(bytes);
@@ -130,7 +175,7 @@ std::optional<std::string> encodeText(std::string_view utf8, TextEncoding encodi
         if (!decoded) {
             return std::nullopt;
         }
-        const auto byte = windows1252Byte(decoded->c);
+        const auto byte = byteIn(encoding, decoded->c);
         if (!byte) {
             return std::nullopt;
         }
@@ -146,7 +191,7 @@ std::optional<std::string> firstCharacterNotIn(std::string_view utf8, TextEncodi
         if (!decoded) {
             return std::string(utf8.substr(i, 1));
         }
-        if (encoding == TextEncoding::Windows1252 && !windows1252Byte(decoded->c)) {
+        if (encoding != TextEncoding::Utf8 && !byteIn(encoding, decoded->c)) {
             return std::string(utf8.substr(i, decoded->length));
         }
         i += decoded->length;

@@ -1,6 +1,7 @@
 // The two encodings that ERP.INI comes in: UTF-8, and the Windows ANSI code
-// page of the ERP's own tools, Windows-1252. The program holds every text in
-// UTF-8 and turns it into the file's encoding only where it is written.
+// page of the ERP's own tools, Windows-1252; and ASCII alone, for a new file
+// on a Windows whose ANSI code page is neither. The program holds every text
+// in UTF-8 and turns it into the file's encoding only where it is written.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,27 @@
 
 namespace tavrel {
 
-enum class TextEncoding { Utf8, Windows1252 };
+enum class TextEncoding {
+    Utf8,
+    Windows1252,
+    // A code page this program has no table for: only the characters that
+    // every ANSI code page writes alike, so that nothing is written that the
+    // system's own tools would read as other characters.
+    Ascii,
+};
+
+// How a file whose bytes do not show its encoding is written: a new one, or
+// one of ASCII alone, which reads alike in every encoding. The line end is
+// that of a file without any.
+struct PlainFileFormat {
+    TextEncoding encoding = TextEncoding::Utf8;
+    std::string_view lineEnd = "\n";
+};
+
+// Windows' plain text, in the system's ANSI code page (GetACP()) with CRLF:
+// Windows-1252 for 1252, UTF-8 for 65001 (the system set to "Use Unicode
+// UTF-8 for worldwide language support"), ASCII alone for any other.
+PlainFileFormat windowsFileFormat(unsigned int ansiCodePage);
 
 // One character of UTF-8 text: the character at text[i] and its length in
 // bytes; nullopt where the bytes there are no well-formed UTF-8 (a lone or cut
@@ -24,15 +45,17 @@ std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t 
 // Appends the character as UTF-8.
 void appendUtf8(std::string& out, char32_t c);
 
-// "UTF-8" or "Windows-1252", for messages.
-const char* encodingName(TextEncoding encoding);
+// "UTF-8" or "Windows-1252", for messages; for ASCII alone, also why:
+// "ASCII (tavrel does not write this system's ANSI code page, 1250)".
+std::string encodingName(TextEncoding encoding);
 
 // Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate,
 // nothing beyond U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
-// A file's encoding: UTF-8 when all of it is valid UTF-8, Windows-1252 otherwise.
-TextEncoding encodingOf(std::string_view content);
+// A file's encoding: the plain one for a file of ASCII alone (by default
+// UTF-8), otherwise UTF-8 when all of it is valid UTF-8, Windows-1252 when not.
+TextEncoding encodingOf(std::string_view content, TextEncoding plain = TextEncoding::Utf8);
 
 // The bytes of a file in that encoding as UTF-8. Every Windows-1252 byte has
 // a character, the five the code page leaves unassigned included (U+0081,

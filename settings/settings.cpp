@@ -132,7 +132,7 @@ std::string refusalMessage(const char* key, std::string_view text, const std::st
 // The file's text; one that cannot be read is reported and read as no file.
 IniText loadText(const std::string& path, SettingsLoad& load) {
     try {
-        return IniFile(path).load();
+        return IniFile(path, systemFileFormat()).load();
     } catch (const Exception& failure) {
         load.failures.push_back(failure.message());
         for (const Key& key : kKeys) {
@@ -272,7 +272,7 @@ void saveSettings(const WindowFields& fields, const std::string& path,
                            std::get<TextKey>(key.kind).holds == Holds::Day;
         entries.push_back({key.name, std::move(value), isDay});
     }
-    IniFile(path).write(kSettingsSection, entries);
+    IniFile(path, systemFileFormat()).write(kSettingsSection, entries);
 }
 
 std::string unusablePortMessage(std::string_view text, const std::string& path) {

@@ -377,6 +377,43 @@ TEST(TextBox, HoldsOneLine) {
     EXPECT_EQ(box.text(), "abc");
 }
 
+// Left, a box keeps only what ERP.INI's encoding holds: the whole of Unicode
+// in UTF-8, Windows-1252's characters, or ASCII alone where the system's code
+// page is one the program does not write.
+TEST(TextBox, KeepsWhatTheFilesEncodingHolds) {
+    const struct {
+        TextEncoding encoding;
+        const char* typed;
+        bool kept;
+    } cases[] = {
+        {TextEncoding::Utf8, "jo\xC3\xA3o \xCE\xA3", true},
+        {TextEncoding::Windows1252, "jo\xC3\xA3o \xE2\x82\xAC", true},
+        {TextEncoding::Windows1252, "\xCE\xA3", false},
+        {TextEncoding::Ascii, "joao", true},
+        {TextEncoding::Ascii, "jo\xC3\xA3o", false},
+    };
+    for (const auto& c : cases) {
+        TextBox box;
+        box.holdOnly(c.encoding);
+        box.setText("before");
+        box.setEditText(c.typed);
+        if (c.kept) {
+            EXPECT_NO_THROW(box.leaveEdit()) << c.typed;
+            EXPECT_EQ(box.text(), c.typed);
+        } else {
+            try {
+                box.leaveEdit();
+                ADD_FAILURE() << "kept " << c.typed;
+            } catch (const Exception& e) {
+                EXPECT_NE(e.message().find("which is written in " + encodingName(c.encoding)),
+                          std::string::npos)
+                    << e.message();
+            }
+            EXPECT_EQ(box.text(), "before");
+        }
+    }
+}
+
 TEST(TextBox, TellsItsWidgetOfEveryChange) {
     TextBox box;
     int changes = 0;

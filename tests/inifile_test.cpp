@@ -334,6 +334,97 @@ TEST(IniFile, EveryWindows1252ByteReadsAndWritesBackAsItWas) {
     EXPECT_EQ(readFile(path), content);
 }
 
+// Windows' plain text: the ANSI code page that GetACP() names, with CRLF;
+// a code page without a table here allows ASCII alone.
+struct CodePageCase {
+    const char* name;
+    unsigned int codePage;
+    TextEncoding encoding;
+};
+
+class WindowsFileFormatTest : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(WindowsFileFormatTest, FollowsTheAnsiCodePage) {
+    const PlainFileFormat format = windowsFileFormat(GetParam().codePage);
+    EXPECT_EQ(format.encoding, GetParam().encoding);
+    EXPECT_EQ(format.lineEnd, "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowsFileFormatTest,
+    ::testing::Values(CodePageCase{"western_1252", 1252, TextEncoding::Windows1252},
+                      CodePageCase{"unicode_65001", 65001, TextEncoding::Utf8},
+                      CodePageCase{"central_european_1250", 1250, TextEncoding::Ascii},
+                      CodePageCase{"cyrillic_1251", 1251, TextEncoding::Ascii},
+                      CodePageCase{"japanese_932", 932, TextEncoding::Ascii},
+                      CodePageCase{"oem_850", 850, TextEncoding::Ascii}),
+    testing::caseName);
+
+// A file whose bytes do not show its encoding (none, empty, ASCII alone) is
+// written in the plain format it is opened with, its line ends too where it
+// has none; a file that shows its encoding or line ends keeps them.
+struct PlainFileCase {
+    const char* name;
+    std::optional<std::string> before; // none: no file
+    unsigned int codePage;             // the plain format is Windows' for it
+    std::string written;               // BANCO, in UTF-8
+    std::string after;                 // empty: the write fails, the file stays
+};
+
+class PlainFileTest : public ::testing::TestWithParam<PlainFileCase> {};
+
+TEST_P(PlainFileTest, IsWrittenAsTheSystemWritesText) {
+    const PlainFileCase& c = GetParam();
+    const TempDir dir;
+    const std::string path = dir.file("ERP.INI");
+    if (c.before) {
+        writeFile(path, *c.before);
+    }
+    const IniFile ini(path, windowsFileFormat(c.codePage));
+    const IniFile::Entry entry{"BANCO", c.written};
+    if (c.after.empty()) {
+        try {
+            ini.write("TAVREL", std::span(&entry, 1));
+            FAIL() << "written: " << readFile(path);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), "Unable to write to " + path + ": the file is in " +
+                                       encodingName(TextEncoding::Ascii) +
+                                       ", which has no '\xC3\xA3'");
+        }
+        EXPECT_EQ(std::filesystem::exists(path), c.before.has_value());
+        return;
+    }
+    ini.write("TAVREL", std::span(&entry, 1));
+    EXPECT_EQ(readFile(path), c.after);
+    EXPECT_EQ(ini.read("TAVREL", "BANCO"), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlainFileTest,
+    ::testing::Values(
+        PlainFileCase{"new_file_in_windows_1252", std::nullopt, 1252, "jo\xC3\xA3o",
+                      "[TAVREL]\r\nBANCO=jo\xE3o\r\n"},
+        PlainFileCase{"empty_file_in_windows_1252", "", 1252, "jo\xC3\xA3o",
+                      "[TAVREL]\r\nBANCO=jo\xE3o\r\n"},
+        PlainFileCase{"new_file_in_utf8", std::nullopt, 65001, "jo\xC3\xA3o",
+                      "[TAVREL]\r\nBANCO=jo\xC3\xA3o\r\n"},
+        PlainFileCase{"ascii_file_keeps_its_line_ends", "[ERP]\nPASTA=C:\\ERP\n", 1252,
+                      "jo\xC3\xA3o", "[ERP]\nPASTA=C:\\ERP\n[TAVREL]\nBANCO=jo\xE3o\n"},
+        PlainFileCase{"ascii_line_without_end", "[TAVREL]", 1252, "jo\xC3\xA3o",
+                      "[TAVREL]\r\nBANCO=jo\xE3o\r\n"},
+        PlainFileCase{"byte_order_mark_says_utf8", "\xEF\xBB\xBF[TAVREL]\r\nBANCO=x\r\n", 1252,
+                      "jo\xC3\xA3o", "\xEF\xBB\xBF[TAVREL]\r\nBANCO=jo\xC3\xA3o\r\n"},
+        PlainFileCase{"utf8_file_stays_utf8", "[ERP]\r\nNOME=A\xC3\xA7o\r\n", 1252, "jo\xC3\xA3o",
+                      "[ERP]\r\nNOME=A\xC3\xA7o\r\n[TAVREL]\r\nBANCO=jo\xC3\xA3o\r\n"},
+        PlainFileCase{"windows_1252_file_stays_so", "[ERP]\nNOME=A\xE7o\n", 65001, "jo\xC3\xA3o",
+                      "[ERP]\nNOME=A\xE7o\n[TAVREL]\nBANCO=jo\xE3o\n"},
+        PlainFileCase{"other_code_page_writes_ascii", std::nullopt, 1250, "joao",
+                      "[TAVREL]\r\nBANCO=joao\r\n"},
+        PlainFileCase{"other_code_page_refuses_more", std::nullopt, 1250, "jo\xC3\xA3o", ""},
+        PlainFileCase{"other_code_page_refuses_more_in_ascii_file", "[ERP]\r\nX=1\r\n", 1250,
+                      "jo\xC3\xA3o", ""}),
+    testing::caseName);
+
 TEST(IniFile, AFileThatCannotBeReadSaysSoAndWhy) {
     const TempDir dir;
     ASSERT_TRUE(std::filesystem::create_directory(dir.file("ERP.INI")));

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <ostream>
+#include <regex>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -42,6 +43,8 @@ struct WindowCase {
     int status;                  // the exit status at the end
     int rows;                    // commission rows written
     bool writeProtected = false; // ERP.INI cannot be written: every close reports it
+    // Standard error: a run that did not complete leaves one line with why.
+    const char* stderrPattern = "";
 };
 
 const WindowCase kCases[] = {
@@ -50,16 +53,24 @@ const WindowCase kCases[] = {
     // ends all the same, as it does without a display.
     {"complete_run_write_protected", [](TestDatabase&, SettingsLines&) {}, 1, false, 6, 6, true},
     {"empty_host_then_cancelar", [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }, 0,
-     true, 3, 0},
+     true, 3, 0, false,
+     "tavrel: not started: HOST is empty in section \\[TAVREL\\] of /[^\n]*/ERP\\.INI\n"},
     {"settings_rejected_then_cancelar",
-     [](TestDatabase&, SettingsLines& s) { setKey(s, "DATABASE", "2026-10-17"); }, 1, true, 7, 0},
+     [](TestDatabase&, SettingsLines& s) { setKey(s, "DATABASE", "2026-10-17"); }, 1, true, 7, 0,
+     false,
+     "tavrel: setting cannot be used: DATABASE: '2026-10-17' is not a day as dd/mm/yyyy, or "
+     "nothing for the current month\n"},
     {"wrong_password_then_cancelar",
-     [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }, 0, true, 4, 0},
+     [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }, 0, true, 4, 0, false,
+     "tavrel: no connection: Access denied for user 'tavrel'@'[^']*' \\(using password: YES\\)\n"},
     {"missing_levels_table_then_cancelar",
-     [](TestDatabase& db, SettingsLines&) { db.exec("drop table nivel_comissao"); }, 1, true, 5, 0},
+     [](TestDatabase& db, SettingsLines&) { db.exec("drop table nivel_comissao"); }, 1, true, 5, 0,
+     false, "tavrel: stopped: Table '[^']*\\.nivel_comissao' doesn't exist\n"},
     {"no_levels_then_cancelar",
-     [](TestDatabase& db, SettingsLines&) { db.exec("delete from nivel_comissao"); }, 1, true, 5,
-     0},
+     [](TestDatabase& db, SettingsLines&) { db.exec("delete from nivel_comissao"); }, 1, true, 5, 0,
+     false,
+     "tavrel: stopped: Atenção! É necessário definir os níveis de comissão para poder "
+     "continuar!\n"},
 };
 
 class ProgramWindowTest : public ::testing::TestWithParam<WindowCase> {};
@@ -106,6 +117,15 @@ TEST_P(ProgramWindowTest, TheExitStatusTellsHowTheRunEnded) {
     }
     // Nothing on standard output with a display: the summary is for schedulers.
     EXPECT_EQ(program.process().readAllStandardOutput().toStdString(), "");
+    // The program's own lines; Qt may add its warnings about the desktop session.
+    const QString errors = QString::fromUtf8(program.process().readAllStandardError());
+    std::string ownLines;
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("tavrel: "))) {
+            ownLines += line.toStdString() + "\n";
+        }
+    }
+    EXPECT_TRUE(std::regex_match(ownLines, std::regex(c.stderrPattern))) << errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, ProgramWindowTest, ::testing::ValuesIn(kCases),

@@ -1,4 +1,5 @@
 #include "platform/exception.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 #include "settings/settings.h"
 #include "support/named_cases.h"
@@ -22,6 +23,19 @@ using testing::PrintTo;
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
+
+// A file that the settings start, with the system's line ends: LF, CRLF on Windows.
+std::string newFileText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += systemFileFormat().lineEnd;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 // What the window does at creation: load, then the date box's control is created.
 std::vector<std::string> loadAsTheWindowDoes(WindowFields& fields, const std::string& path) {
@@ -47,16 +61,16 @@ TEST(Settings, WithoutAFileTheDefaultsAreLoadedAndSavedAsNineLines) {
     EXPECT_EQ(fields.tipomovimento.asInteger(), 0);
 
     saveSettings(fields, path);
-    EXPECT_EQ(readFile(path), "[TAVREL]\n"
-                              "HOST=\n"
-                              "BANCO=ERP\n"
-                              "PORTA=3306\n"
-                              "USUARIO=oper\n"
-                              "SENHA=\n"
-                              "EMPRESA=1\n"
-                              "USUARIO_COMISSAO=\n"
-                              "DATABASE=  /  /    \n"
-                              "TIPOMOVIMENTO=0\n");
+    EXPECT_EQ(readFile(path), newFileText("[TAVREL]\n"
+                                          "HOST=\n"
+                                          "BANCO=ERP\n"
+                                          "PORTA=3306\n"
+                                          "USUARIO=oper\n"
+                                          "SENHA=\n"
+                                          "EMPRESA=1\n"
+                                          "USUARIO_COMISSAO=\n"
+                                          "DATABASE=  /  /    \n"
+                                          "TIPOMOVIMENTO=0\n"));
 }
 
 struct RoundTripCase {
@@ -402,13 +416,14 @@ TEST_P(SettingsSaveBytesTest, IsTheNineWritesInOne) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsSaveBytesTest,
     ::testing::Values(
-        SaveBytesCase{"no_file", std::nullopt, std::string("[TAVREL]\n") + kNineLines},
-        SaveBytesCase{"empty_file", "", std::string("[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"no_file", std::nullopt, newFileText(std::string("[TAVREL]\n") + kNineLines)},
+        SaveBytesCase{"empty_file", "", newFileText(std::string("[TAVREL]\n") + kNineLines)},
         SaveBytesCase{"section_absent", "[ERP]\nx=1\n",
                       std::string("[ERP]\nx=1\n[TAVREL]\n") + kNineLines},
         SaveBytesCase{"section_absent_after_a_line_without_its_end", "[ERP]\nx=1",
                       std::string("[ERP]\nx=1\n[TAVREL]\n") + kNineLines},
-        SaveBytesCase{"header_only", "[TAVREL]", std::string("[TAVREL]\n") + kNineLines},
+        SaveBytesCase{"header_only", "[TAVREL]",
+                      newFileText(std::string("[TAVREL]\n") + kNineLines)},
         SaveBytesCase{"keys_in_another_order_some_missing",
                       "[TAVREL]\nTIPOMOVIMENTO=5\nhost = old\nSenha=x\n\n[OTHER]\na=b\n",
                       "[TAVREL]\nTIPOMOVIMENTO=0\nHOST=db.example\nSENHA=\nBANCO=loja\n"

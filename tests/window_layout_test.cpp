@@ -2,6 +2,7 @@
 // captions, font, the keyboard's path through the controls, and the keys
 // that mean nothing to the window as a whole.
 #include "app/system_look.h"
+#include "platform/virtual_store.h"
 #include "support/named_cases.h"
 #include "support/window_harness.h"
 
@@ -159,6 +160,53 @@ TEST(Window, EveryControlUsesTheOneFaceAtOneWidth) {
         EXPECT_EQ(font.stretch(), form.font().stretch()) << name;
     }
     calendar->close();
+}
+
+// Why a run that no box explained did not complete stands in the free space
+// right of the boxes, in the notice's red without its weight, wrapped: it
+// covers no control and takes no focus.
+TEST(Window, TheRunStatusStandsInTheFreeSpaceBesideTheBoxes) {
+    WindowUnderTest window(settingsText({{"HOST", ""}}));
+    window.showAsTheProgramDoes();
+    auto* status = window.control<QLabel>("runStatus");
+    EXPECT_EQ(status->parentWidget(), &window.form());
+    EXPECT_TRUE(QRect(QPoint(0, 0), window.form().size()).contains(status->geometry()));
+    for (const Control& c : kControls) {
+        EXPECT_FALSE(status->geometry().intersects(c.geometry)) << c.name;
+    }
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(status->wordWrap());
+    EXPECT_EQ(status->font().pointSize(), 8);
+    EXPECT_FALSE(status->font().bold());
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_TRUE(status->text().startsWith(
+        QStringLiteral("Not started: HOST is empty in section [TAVREL] of ")))
+        << status->text().toStdString();
+}
+
+// The longest a status gets: a note on a VirtualStore copy in a deep folder
+// and the reason of a failed connection without a client library.
+TEST(Window, TheLongestRunStatusFitsItsSpace) {
+    WindowUnderTest window(settingsText({{"HOST", ""}}));
+    TForm_Tavrel& form = window.form();
+    const VirtualStoreCopy copy{
+        "C:\\Program Files (x86)\\ERP Sistemas\\Comiss\xC3\xA3o\\ERP.INI",
+        "C:\\Users\\administrador\\AppData\\Local\\VirtualStore\\Program Files "
+        "(x86)\\ERP Sistemas\\Comiss\xC3\xA3o\\ERP.INI",
+        "C:\\Program Files (x86)", false};
+    form.showStatus(virtualStoreNote(copy));
+    form.showStatus("no connection: No MySQL client library could be loaded; tried libmysql55.dll "
+                    "(not a 64-bit Windows library), libmysql51.dll (not found), libmysql50.dll "
+                    "(not found), libmariadb.dll (not found), libmysql.dll (not found)");
+    auto* status = window.control<QLabel>("runStatus");
+    EXPECT_LE(status->heightForWidth(status->width()), status->height());
+    const QFontMetrics metrics(status->font());
+    for (const QString& line : status->text().split(QLatin1Char('\n'))) {
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, status->width(), 10000),
+                                                   Qt::TextWordWrap | Qt::TextWrapAnywhere, line);
+        EXPECT_LE(wrapped.width(), status->width()) << line.toStdString();
+    }
 }
 
 TEST(Window, UsesAnEightPointSansSerifAndARedBoldNotice) {

@@ -7,6 +7,7 @@
 #include "support/small_network.h"
 #include "support/window_harness.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -40,6 +41,9 @@ struct RunCase {
     // The run reached the server: a run that stops before it leaves the
     // window's connection closed.
     bool connected = false;
+    // How the status beside the boxes begins: why a run that no box
+    // explained did not complete; empty where a box said it or the run completed.
+    std::string status = "";
 };
 
 const std::string kNoLevels = kLevelsMissingMessage;
@@ -51,13 +55,17 @@ const RunCase kRunCases[] = {
      .rowsWritten = true,
      .connected = true},
     {.name = "empty_host",
-     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); }},
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "HOST", ""); },
+     .status = "Not started: HOST is empty in section [TAVREL] of /"},
     {.name = "wrong_password",
-     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); }},
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "SENHA", "errada"); },
+     .status = "No connection: Access denied for user 'tavrel'@"},
     {.name = "unknown_database",
-     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "BANCO", "nenhum"); }},
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "BANCO", "nenhum"); },
+     .status = "No connection: Unknown database 'nenhum'"},
     {.name = "port_empty",
-     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "PORTA", ""); }},
+     .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "PORTA", ""); },
+     .status = "No connection: "},
     {.name = "port_not_a_number",
      .arrange = [](TestDatabase&, SettingsLines& s) { setKey(s, "PORTA", "abc"); },
      .errorContains = "PORTA: 'abc' is not a port number from 1 to 65535"},
@@ -111,6 +119,10 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
             << ::testing::PrintToString(window.boxes().errors);
     }
     EXPECT_EQ(window.boxes().messages, c.messages);
+    const std::string status =
+        window.control<QLabel>("runStatus")->text().remove(QChar(0x200B)).toStdString();
+    EXPECT_EQ(status.substr(0, c.status.size()), c.status) << status;
+    EXPECT_EQ(status.empty(), c.status.empty()) << status;
     EXPECT_EQ(window.form().endRequested(), c.ends);
     EXPECT_TRUE(window.form().isVisible());
     const CommissionRun* run = window.form().run();

@@ -4,6 +4,9 @@
 # rides over refused connections.
 #
 # After sourcing: $work, and $program_pid / $wm_pid for the caller to set.
+# A caller with more to clean up or to show on a failure defines the
+# functions session_cleanup_hook (run first at the end) and
+# session_failure_hook (run by fail before the logs are shown).
 
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "needs $tool: run scripts/install-deps" >&2; exit 1; }
@@ -14,6 +17,7 @@ xvfb_pid=""
 wm_pid=""
 program_pid=""
 cleanup() {
+  if declare -F session_cleanup_hook >/dev/null; then session_cleanup_hook || true; fi
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -24,6 +28,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if declare -F session_failure_hook >/dev/null; then session_failure_hook || true; fi
   local log
   for log in tavrel.log openbox.log xvfb.log; do
     [ -f "$work/$log" ] && cat "$work/$log" >&2
@@ -40,15 +45,26 @@ await() {
   return 1
 }
 
-# Starts Xvfb with a screen of WIDTHxHEIGHT and exports its DISPLAY.
+# Starts Xvfb with a screen of WIDTHxHEIGHT and exports its DISPLAY; its
+# messages go to $xvfb_log (by default in the work folder).
 # -noreset: otherwise the server resets whenever its last client leaves (each
 # xdotool call) and drops whoever connects meanwhile, the program among them.
 start_xvfb() {
+  local log=${xvfb_log:-$work/xvfb.log}
   Xvfb -displayfd 3 -noreset -screen 0 "$1x$2x24" -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
+    </dev/null >/dev/null 2>"$log" &
   xvfb_pid=$!
-  await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  await test -s "$work/display" || fail "Xvfb did not start: $(cat "$log")"
   export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Leaves the X server running when the script ends, for a display that later
+# scripts share (tests/windows/xvfb.sh); prints its pid.
+detach_xvfb() {
+  echo "$xvfb_pid"
+  # Out of the job table too, or the clean-up's wait would wait for it.
+  disown "$xvfb_pid"
+  xvfb_pid=""
 }
 
 # A connection to a busy X server is now and then refused ("Can't open

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # tavrel.exe needs no DLL but Windows' own: Qt and the C and C++ runtimes are
-# linked in, and the client library is loaded at run time, not imported.
+# linked in, and the client library is loaded at run time, not imported. Its
+# manifest names Windows 10 and 11 (one id for both) and no earlier Windows,
+# which its imports (SHCORE.dll, the WinRT core set) and its Qt do not serve.
 #   imports_test.sh EXE
 set -euo pipefail
 exe=$1
@@ -14,5 +16,13 @@ for dll in "${dlls[@]}"; do
     status=1
   fi
 done
+# The manifest is in the executable as text.
+mapfile -t systems < <(grep -aoE 'supportedOS Id="\{[0-9a-f-]+\}"' "$exe" | sort -u)
+windows_10_and_11='supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'
+if [ "${systems[*]}" != "$windows_10_and_11" ]; then
+  echo "FAIL: the manifest names ${systems[*]:-no system}, not Windows 10 and 11 alone" >&2
+  status=1
+fi
 echo "$exe imports: ${dlls[*]}"
+echo "$exe manifest: ${systems[*]}"
 exit $status

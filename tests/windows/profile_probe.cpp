@@ -1,12 +1,18 @@
 // Reads keys of a settings file with Windows' own reader,
 // GetPrivateProfileStringA, and prints them as KEY=value lines:
 //   profile_probe FILE SECTION KEY...
+//   profile_probe --code-page      the system's ANSI code page, GetACP()
 // A key that the reader does not find prints as KEY (absent).
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], "--code-page") == 0) {
+        std::printf("%u\n", ::GetACP());
+        return 0;
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: profile_probe FILE SECTION KEY...\n");
         return 2;

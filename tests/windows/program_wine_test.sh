@@ -21,6 +21,25 @@
 #                       for it too: its certificate check refuses the plain server
 #                       before the login and passes the TLS server's certificate;
 #                       its read-timeout of 0 is refused
+#   new_settings        no ERP.INI: a user name with an accent typed into the window
+#                       and "Salvar" make a new file in the system's ANSI code page
+#                       with CRLF, which GetPrivateProfileStringA reads as typed;
+#                       tavrel.log, new, starts with UTF-8's byte order mark and
+#                       holds why the run did not complete
+#   console_events      a closed console, log-off and shutdown delivered during a
+#                       run by Windows' own dispatcher of console events
+#                       ($TAVREL_CONSOLE_EVENT_LAUNCHER): each ends the run as a
+#                       stop does (status 8, lines, ERP.INI saved, lock released)
+#   session_end         a log-off told to the window (WM_QUERYENDSESSION) during a run
+#                       ends it as a stop does; told to a waiting window with the
+#                       session's end (WM_ENDSESSION), after which Windows may end the
+#                       process at once, the settings are saved before it answers
+#   virtual_store       ERP.INI under Program Files (x86) with a newer copy in the
+#                       user's VirtualStore: the run says which file it reads and why
+#   help_encoding       --help and the run's lines name a folder with accents in UTF-8
+#   schtasks_lines      the zip's schtasks lines for C:\ERP Sistemas\Comissão, split as
+#                       schtasks' C runtime splits them ($TAVREL_COMMAND_LINE_PROBE):
+#                       /TR holds the quoted path, and the option after it
 # Needs TAVREL_TEST_DB (the test server's state file), TAVREL_TEST_TLS_DB (the
 # TLS server's, for option_files), TAVREL_WINE_RUN and TAVREL_WINE_PREFIX
 # (tests/windows/wine-run and its prefix).
@@ -40,34 +59,34 @@ else
 fi
 : "${TAVREL_WINE_RUN:?tests/windows/wine-run}"
 
-work=$(mktemp -d /tmp/tavrel-wine.XXXXXX)
-xvfb_pid=""
+# The work folder, the X server and an xdotool that rides over refused
+# connections, as the Linux desktop tests have them.
+# shellcheck source=../support/xvfb_session.sh
+source "$(dirname "$0")/../support/xvfb_session.sh"
 background_pids=()
 databases=()
-cleanup() {
+# Run first by the session's clean-up: the programs, Wine's session on the
+# display (before the X server goes), the test's databases.
+virtual_store_folders=()
+session_cleanup_hook() {
   local pid db
   for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for db in "${virtual_store_folders[@]}"; do rm -rf "$db"; done
   if [ -n "$xvfb_pid" ]; then
     WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
   fi
   for db in "${databases[@]}"; do sql -e "DROP DATABASE IF EXISTS $db" 2>/dev/null || true; done
-  rm -rf "$work"
 }
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($case_name): $*" >&2
+session_failure_hook() {
+  echo "case: $case_name" >&2
   if [ -n "${DISPLAY:-}" ]; then
     echo "--- the windows on $DISPLAY" >&2
     xwininfo -display "$DISPLAY" -root -tree 2>&1 | grep -E '^ +0x' >&2 || true
   fi
   local log
-  for log in "$work"/*.out "$work"/*/tavrel.log; do
+  for log in "$work"/*.out "$work"/*.err "$work"/*/tavrel.log; do
     [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
   done
-  exit 1
 }
 
 # The test server, through a client that leaves TLS out of it.
@@ -107,15 +126,7 @@ start_display() {
   fi
   # Wine shows windows on the display its prefix's desktop started with.
   WINEPREFIX=$TAVREL_WINE_PREFIX timeout 60 /usr/lib/wine/wineserver -w || true
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.out" &
-  xvfb_pid=$!
-  local _
-  for _ in $(seq 1 300); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb 1024 768
 }
 
 # Waits (up to two minutes: Wine starts slowly on a busy machine) until a
@@ -123,7 +134,7 @@ start_display() {
 window_named() {
   local _ id
   for _ in $(seq 1 1200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
@@ -290,10 +301,13 @@ case_search_order() {
   [ "$status" = 0 ] || fail "the run ended with $status"
   [ "$(sql "$db" -e "SELECT COUNT(*) FROM comissao_clie WHERE status = 'A'")" -ge 8 ] ||
     fail "no rows were written"
-  grep -q '^[0-9-]* [0-9:]* tavrel: complete: 6 orders walked, ' "$folder/tavrel.log" ||
+  sed '1s/^\xEF\xBB\xBF//' "$folder/tavrel.log" |
+    grep -q '^[0-9-]* [0-9:]* tavrel: complete: 6 orders walked, ' ||
     fail "tavrel.log holds no summary line"
   grep -q '^tavrel: complete: 6 orders walked, ' "$work/unattended.out" ||
     fail "no summary line on standard output"
+  [ "$(head -c 3 "$folder/tavrel.log" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "tavrel.log does not start with UTF-8's byte order mark"
   echo "search order: libmysql55.dll passed over; $(tr -d '\r' <"$folder/tavrel.log")"
 }
 
@@ -395,8 +409,270 @@ case_screenshot() {
   echo "screenshot: $picture"
 }
 
+# No ERP.INI: the window opens with the defaults; a user name with an accent
+# typed into "Usuario" and saved makes a new file as Windows' own tools write
+# text, in the ANSI code page (1252 here) with CRLF.
+case_new_settings() {
+  start_display
+  local folder code_page
+  code_page=$(wine_run "$(windows_path "$probe")" --code-page | tr -d '\r')
+  [ "$code_page" = 1252 ] || fail "the prefix's ANSI code page is $code_page, not 1252"
+  folder=$(windows_folder new)
+  cp "$client_dll" "$folder/"
+  (cd "$folder" && exec timeout 300 "$TAVREL_WINE_RUN" "$(windows_path "$folder/tavrel.exe")") \
+    >"$work/new.out" 2>&1 &
+  local pid=$!
+  background_pids+=("$pid")
+  local window
+  window=$(window_named "Tavrel MMN") || fail "the window did not come"
+  give_focus "$window"
+  click "$window" 176 162 # "Usuario": 116, 152, 121 x 21
+  xdotool key ctrl+a
+  xdotool type --delay 80 "joão"
+  click "$window" 155 268 # "Salvar"
+  await test -f "$folder/ERP.INI" || fail "\"Salvar\" wrote no ERP.INI"
+  click "$window" 205 332 # "Cancelar"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" = 3 ] || fail "closing ended the program with $status, not 3"
+  printf '[TAVREL]\r\nHOST=\r\nBANCO=ERP\r\nPORTA=3306\r\nUSUARIO=jo\xe3o\r\nSENHA=\r\nEMPRESA=1\r\nUSUARIO_COMISSAO=\r\nDATABASE=  /  /    \r\nTIPOMOVIMENTO=0\r\n' \
+    >"$work/expected.ini"
+  cmp "$work/expected.ini" "$folder/ERP.INI" ||
+    fail "the new ERP.INI is not Windows-1252 with CRLF: $(od -c "$folder/ERP.INI" | head -20)"
+  wine_run "$(windows_path "$probe")" "$(windows_path "$folder/ERP.INI")" TAVREL USUARIO BANCO \
+    >"$work/probe.out"
+  printf 'USUARIO=jo\xe3o\nBANCO=ERP\n' >"$work/expected.txt"
+  tr -d '\r' <"$work/probe.out" | cmp - "$work/expected.txt" ||
+    fail "GetPrivateProfileStringA reads otherwise: $(od -c "$work/probe.out")"
+  [ "$(head -c 3 "$folder/tavrel.log" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "tavrel.log does not start with UTF-8's byte order mark"
+  grep -aqF "tavrel: not started: HOST is empty in section [TAVREL] of $(windows_path "$folder/ERP.INI")" \
+    "$folder/tavrel.log" || fail "tavrel.log does not say why the run did not complete"
+  echo "new settings: $(od -An -c "$folder/ERP.INI" | tr -s ' ' | head -c 120)..."
+}
+
+# The rows of comissao_clie held by a session of the test's own, so that the
+# run waits inside its first order; released by ending that session.
+lock_commission_rows() {
+  local db=$1
+  sql "$db" -e "LOCK TABLES comissao_clie WRITE; SELECT SLEEP(600)" >/dev/null 2>&1 &
+  background_pids+=("$!")
+  holder_id=""
+  local _
+  for _ in $(seq 1 100); do
+    holder_id=$(sql -e "SELECT id FROM information_schema.processlist WHERE db = '$db' AND info LIKE 'SELECT SLEEP(600)%'")
+    [ -n "$holder_id" ] && return 0
+    sleep 0.1
+  done
+  fail "the test's session did not lock comissao_clie"
+}
+run_waits_for_the_rows() {
+  [ "$(sql -e "SELECT COUNT(*) FROM information_schema.processlist WHERE db = '$1' AND state = 'Waiting for table metadata lock'")" != 0 ]
+}
+
+# Each of the events after which Windows ends the process once the handler
+# returns, delivered while the run waits inside its first order: the order is
+# finished, no other begun, and the program ends as a stopped run does.
+case_console_events() {
+  start_display
+  : "${TAVREL_CONSOLE_EVENT_LAUNCHER:?the console event launcher}"
+  local event asker
+  for event in close logoff shutdown; do
+    case $event in
+      close) asker="console closed" ;;
+      logoff) asker="log off" ;;
+      shutdown) asker="shutdown" ;;
+    esac
+    local db folder
+    db=$(demo_database "ev_$event")
+    folder=$(windows_folder "event $event")
+    cp "$client_dll" "$folder/"
+    # The user in capitals, which the close writes back in lower case.
+    settings_for "$db" | sed "s/^USUARIO=.*/USUARIO=${TEST_DB_USER^^}\r/" >"$folder/ERP.INI"
+    lock_commission_rows "$db"
+    (cd "$folder" && exec timeout 300 "$TAVREL_WINE_RUN" \
+      "$(windows_path "$TAVREL_CONSOLE_EVENT_LAUNCHER")" "$event" "$(windows_path "$folder/go")" \
+      "$(windows_path "$folder/tavrel.exe")" minimal) >"$work/$event.out" 2>"$work/$event.err" &
+    local pid=$!
+    background_pids+=("$pid")
+    local _ waiting=""
+    for _ in $(seq 1 1200); do
+      run_waits_for_the_rows "$db" && { waiting=1; break; }
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$waiting" ] || fail "$event: the run did not reach the locked rows"
+    touch "$folder/go"
+    for _ in $(seq 1 600); do
+      [ -f "$folder/go.sent" ] && break
+      sleep 0.1
+    done
+    [ -f "$folder/go.sent" ] || fail "$event: the event was not delivered"
+    sql -e "KILL $holder_id"
+    local status=0
+    wait "$pid" || status=$?
+    [ "$status" = 8 ] || fail "$event: the program ended with $status, not 8"
+    tr -d '\r' <"$work/$event.err" |
+      grep -qE "^tavrel: Stopped on request \($asker\) after 1 of [0-9]+ orders; the others were not walked\$" ||
+      fail "$event: standard error lacks the stop"
+    grep -q "^tavrel: stopped on request: 1 orders walked, " "$work/$event.out" ||
+      fail "$event: no summary line"
+    grep -aq "tavrel: stopped on request: 1 orders walked, " "$folder/tavrel.log" ||
+      fail "$event: tavrel.log holds no summary line"
+    grep -q "^USUARIO=${TEST_DB_USER,,}" "$folder/ERP.INI" || fail "$event: ERP.INI was not saved"
+    [ "$(sql -e "SELECT COALESCE(IS_USED_LOCK(CONCAT('tavrel.', LEFT('$db', 57))), 'free')")" = free ] ||
+      fail "$event: the run lock is still held"
+    echo "console event $event: status 8, $(grep -a 'Stopped on request' "$folder/tavrel.log" | tr -d '\r')"
+  done
+}
+
+# Starts the console event launcher in a folder and waits until the run's
+# session waits for the locked rows (when a database is named), then has the
+# event delivered; sets launched_pid.
+launch_with_event() {
+  local event=$1 folder=$2 db=$3 platform=${4:-}
+  (cd "$folder" && exec timeout 300 "$TAVREL_WINE_RUN" \
+    "$(windows_path "$TAVREL_CONSOLE_EVENT_LAUNCHER")" "$event" "$(windows_path "$folder/go")" \
+    "$(windows_path "$folder/tavrel.exe")" ${platform:+"$platform"}) \
+    >"$work/$event.out" 2>"$work/$event.err" &
+  launched_pid=$!
+  background_pids+=("$launched_pid")
+}
+deliver_event() {
+  local pid=$1 folder=$2 db=$3 _ ready=""
+  for _ in $(seq 1 1200); do
+    if [ -n "$db" ]; then
+      run_waits_for_the_rows "$db" && { ready=1; break; }
+    else
+      xdotool search --onlyvisible --name '^Tavrel MMN$' >/dev/null 2>&1 && { ready=1; break; }
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$ready" ] || fail "the program did not reach the state for the event"
+  touch "$folder/go"
+  for _ in $(seq 1 600); do
+    [ -f "$folder/go.sent" ] && return 0
+    sleep 0.1
+  done
+  fail "the event was not delivered"
+}
+
+case_session_end() {
+  start_display
+  : "${TAVREL_CONSOLE_EVENT_LAUNCHER:?the console event launcher}"
+  local db folder pid status=0
+  db=$(demo_database session)
+  folder=$(windows_folder session)
+  cp "$client_dll" "$folder/"
+  settings_for "$db" | sed "s/^USUARIO=.*/USUARIO=${TEST_DB_USER^^}\r/" >"$folder/ERP.INI"
+  lock_commission_rows "$db"
+  launch_with_event query_end_session "$folder" "$db"
+  pid=$launched_pid
+  deliver_event "$pid" "$folder" "$db"
+  sql -e "KILL $holder_id"
+  wait "$pid" || status=$?
+  [ "$status" = 8 ] || fail "a log-off told to the window ended the program with $status, not 8"
+  grep -aqE "tavrel: stopped on request: Stopped on request \(log off\) after 1 of [0-9]+ orders" \
+    "$folder/tavrel.log" || fail "tavrel.log does not say the run stopped for the log-off"
+  grep -q "^USUARIO=${TEST_DB_USER,,}" "$folder/ERP.INI" || fail "ERP.INI was not saved"
+  [ "$(sql -e "SELECT COALESCE(IS_USED_LOCK(CONCAT('tavrel.', LEFT('$db', 57))), 'free')")" = free ] ||
+    fail "the run lock is still held"
+  echo "session end during a run: status 8, $(grep -a 'log off' "$folder/tavrel.log" | tr -d '\r')"
+
+  # The window waits (no HOST); the session ends, and the process with it.
+  folder=$(windows_folder session_waiting)
+  cp "$client_dll" "$folder/"
+  window_settings >"$folder/ERP.INI"
+  launch_with_event end_session "$folder" ""
+  pid=$launched_pid
+  deliver_event "$pid" "$folder" ""
+  wait "$pid" || true
+  grep -q "^USUARIO=oper" "$folder/ERP.INI" || fail "the session's end left ERP.INI unsaved"
+  echo "session end while the window waits: ERP.INI saved before the process ended"
+}
+
+# ERP.INI beside the program under Program Files (x86), and a newer copy in
+# the user's VirtualStore, where Windows puts what a program without a
+# manifest writes there: the run says which file it reads and why; with the
+# file beside it the newer one, it says nothing.
+case_virtual_store() {
+  start_display
+  local local_app_data name folder store
+  local_app_data=$(wine_run cmd /c echo %LOCALAPPDATA% | tr -d '\r')
+  case $local_app_data in C:\\*) ;; *) fail "LOCALAPPDATA is $local_app_data" ;; esac
+  name="tavrel wine $$"
+  folder="$TAVREL_WINE_PREFIX/drive_c/Program Files (x86)/$name"
+  store="$TAVREL_WINE_PREFIX/drive_c/$(printf '%s' "${local_app_data#C:\\}" | tr '\\' /)/VirtualStore/Program Files (x86)/$name"
+  virtual_store_folders=("$folder" "$store")
+  mkdir -p "$folder" "$store"
+  cp "$exe" "$folder/tavrel.exe"
+  window_settings >"$folder/ERP.INI"
+  window_settings | sed 's/^BANCO=erp/BANCO=erp_da_loja/' >"$store/ERP.INI"
+  touch -d '2 days ago' "$folder/ERP.INI"
+  local status
+  status=$(unattended_run "$folder")
+  [ "$status" = 3 ] || fail "the run ended with $status, not 3"
+  local note="tavrel: tavrel reads C:\\Program Files (x86)\\$name\\ERP.INI, the file beside it, not the newer copy $local_app_data\\VirtualStore\\Program Files (x86)\\$name\\ERP.INI: there Windows keeps for this user what programs without a manifest, such as older ERPs, write under C:\\Program Files (x86); tavrel sees the file itself (see README.txt)"
+  tr -d '\r' <"$work/unattended.err" | grep -qxF "$note" || fail "standard error lacks: $note"
+  grep -aqF " $note" "$folder/tavrel.log" || fail "tavrel.log lacks: $note"
+  # The run wrote the file beside it back, which is now the newer one.
+  status=$(unattended_run "$folder")
+  [ "$status" = 3 ] || fail "the second run ended with $status, not 3"
+  if grep -qF "VirtualStore" "$work/unattended.err"; then
+    fail "a VirtualStore copy older than the file was named"
+  fi
+  echo "virtual store: $note"
+}
+
+# --help and the run's lines in one encoding, UTF-8, whatever the folder's name.
+case_help_encoding() {
+  start_display
+  local folder
+  folder=$(windows_folder help)
+  wine_run "$(windows_path "$folder/tavrel.exe")" --help >"$work/help.out" 2>&1 ||
+    fail "--help failed"
+  grep -q "ERP Comissões help" "$work/help.out" || fail "--help does not name the folder in UTF-8"
+  iconv -f UTF-8 -t UTF-8 "$work/help.out" >/dev/null || fail "--help is not UTF-8"
+  settings_for nothing >"$folder/ERP.INI"
+  local status
+  status=$(unattended_run "$folder")
+  [ "$status" = 4 ] || fail "the run ended with $status, not 4"
+  grep -q "settings: .*ERP Comissões help.ERP.INI" "$work/unattended.out" ||
+    fail "the summary line does not name the folder in UTF-8"
+  iconv -f UTF-8 -t UTF-8 "$work/unattended.out" >/dev/null || fail "the summary line is not UTF-8"
+  iconv -f UTF-8 -t UTF-8 "$folder/tavrel.log" >/dev/null || fail "tavrel.log is not UTF-8"
+  echo "help: $(grep -m1 'ERP Comiss' "$work/help.out" | tr -d '\r')"
+}
+
+# Each schtasks line of README.txt for a folder with blanks and accents, as
+# schtasks gets it: the text after /TR is the quoted program and its option,
+# which is how the Task Scheduler starts the program.
+case_schtasks_lines() {
+  : "${TAVREL_COMMAND_LINE_PROBE:?the command line probe}"
+  local readme="$source_dir/app/windows/README.txt" line count=0
+  while IFS= read -r line; do
+    count=$((count + 1))
+    printf '%s\n' "${line#  }" >"$work/line.txt"
+    wine_run "$(windows_path "$TAVREL_COMMAND_LINE_PROBE")" --split "$(windows_path "$work/line.txt")" \
+      | tr -d '\r' >"$work/arguments.txt" || fail "the line was not split: $line"
+    local task
+    task=$(sed -n '/^\/TR$/{n;p;}' "$work/arguments.txt")
+    case $line in
+      *--previous-month*) expected='"C:\ERP Sistemas\Comissão\tavrel.exe" --previous-month' ;;
+      *) expected='"C:\ERP Sistemas\Comissão\tavrel.exe"' ;;
+    esac
+    [ "$task" = "$expected" ] || fail "/TR gets [$task], not [$expected], from: $line"
+    grep -qx "ERPUSER" "$work/arguments.txt" || fail "the arguments lost /RU's user: $(cat "$work/arguments.txt")"
+    echo "schtasks: /TR $task"
+  done < <(grep '^  schtasks /Create .*ERP Sistemas' "$readme")
+  [ "$count" = 2 ] || fail "README.txt shows $count schtasks lines for C:\ERP Sistemas\Comissão, not 2"
+}
+
 case "$case_name" in
-  complete_run | window | search_order | no_library | unattended_station | option_files | screenshot)
+  complete_run | window | search_order | no_library | unattended_station | option_files | \
+    screenshot | new_settings | console_events | session_end | virtual_store | help_encoding | \
+    schtasks_lines)
     "case_$case_name" ;;
   *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac

@@ -2,7 +2,9 @@
 # The virtual X display of the Windows leg. All Wine programs of a test run
 # share it: Wine shows every window of a prefix on the display of whichever
 # of its programs started the prefix's desktop, so one display per test
-# would send windows to another test's screen.
+# would send windows to another test's screen. The X server is started as
+# the Linux desktop tests start theirs (tests/support/xvfb_session.sh: with
+# -noreset), and left running for the tests that follow.
 #
 #   xvfb.sh start STATE_DIR   starts Xvfb, writes STATE_DIR/display (":N") and its pid
 #   xvfb.sh stop STATE_DIR    waits for the prefix's Wine programs, stops Xvfb
@@ -23,17 +25,13 @@ case "$command" in
   start)
     stop
     mkdir -p "$state"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.fd" </dev/null \
-      >/dev/null 2>"$state/xvfb.log" &
-    echo $! >"$state/pid"
-    for _ in $(seq 1 300); do
-      [ -s "$state/display.fd" ] && break
-      sleep 0.1
-    done
-    [ -s "$state/display.fd" ] || { echo "xvfb: did not start" >&2; cat "$state/xvfb.log" >&2; exit 1; }
-    echo ":$(head -n1 "$state/display.fd")" >"$state/display"
-    rm -f "$state/display.fd"
-    echo "xvfb: display $(cat "$state/display")"
+    # shellcheck source=../support/xvfb_session.sh
+    source "$(dirname "$0")/../support/xvfb_session.sh"
+    xvfb_log=$state/xvfb.log
+    start_xvfb 1024 768
+    detach_xvfb >"$state/pid"
+    echo "$DISPLAY" >"$state/display"
+    echo "xvfb: display $DISPLAY"
     ;;
   stop) stop ;;
   *) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
