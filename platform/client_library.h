@@ -60,6 +60,11 @@ struct ClientLibrary {
     decltype(&::mysql_real_connect_cont) mysql_real_connect_cont;
     decltype(&::mysql_get_socket) mysql_get_socket;
     decltype(&::mysql_get_timeout_value_ms) mysql_get_timeout_value_ms;
+    // A thread of the program's own that calls the library (the connection
+    // made on a thread of its own, where it cannot be made without blocking)
+    // announces itself and leaves; null where the library lacks them.
+    decltype(&::mysql_thread_init) mysql_thread_init;
+    decltype(&::mysql_thread_end) mysql_thread_end;
 
     // The character set of the session: utf8mb4, or utf8 for the libraries
     // from before MySQL 5.5.3, which do not know utf8mb4.

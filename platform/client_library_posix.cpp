@@ -46,6 +46,8 @@ const ClientLibrary& clientLibrary() {
         &::mysql_real_connect_cont,
         &::mysql_get_socket,
         &::mysql_get_timeout_value_ms,
+        &::mysql_thread_init,
+        &::mysql_thread_end,
         "utf8mb4",
         false,
         true,

@@ -140,16 +140,21 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
         ::FreeLibrary(module);
         return {nullptr, std::string("lacks ") + missing};
     }
-    // Optional: what not every library is known to export (only
-    // Connector/C connects without blocking); each group of them is used
-    // only where all of it is there, and the layer does without otherwise.
+    // Optional: what not every library is known to export; each group of
+    // them is used only where all of it is there, and the layer does without
+    // otherwise.
     take(module, "mysql_ssl_set", t.mysql_ssl_set);
     take(module, "mysql_send_query", t.mysql_send_query);
     take(module, "mysql_read_query_result", t.mysql_read_query_result);
-    take(module, "mysql_real_connect_start", t.mysql_real_connect_start);
-    take(module, "mysql_real_connect_cont", t.mysql_real_connect_cont);
     take(module, "mysql_get_socket", t.mysql_get_socket);
-    take(module, "mysql_get_timeout_value_ms", t.mysql_get_timeout_value_ms);
+    take(module, "mysql_thread_init", t.mysql_thread_init);
+    take(module, "mysql_thread_end", t.mysql_thread_end);
+    // Not the non-blocking connect, which Connector/C exports on Windows too:
+    // built with Windows' own TLS (Schannel), its non-blocking reads pass the
+    // socket's bytes on undecrypted, so that no TLS session can be made
+    // through it ("Lost connection to server at 'reading authorization
+    // packet'"). A connection is made on a thread of its own instead, which a
+    // stop request leaves behind (db.cpp).
 
     const unsigned long version = t.mysql_get_client_version();
     const Version kind = classify(version);

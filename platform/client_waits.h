@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/client_library.h"
+#include "platform/db.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace tavrel {
 
@@ -26,6 +28,17 @@ inline constexpr std::chrono::milliseconds kStopCheckSlice{200};
 MYSQL* connectUnlessStopped(MYSQL* mysql, const char* host, const char* user, const char* password,
                             const char* database, unsigned int port, const char* socket,
                             const StopCheck& stopAsked, bool& stopped);
+
+// mysql_real_connect, blocking, on a thread of its own, for a library that
+// cannot connect without blocking: the same result, null with the reason on
+// the handle. When stopAsked answers yes first, the thread is left to finish
+// the connect by itself (within the connect timeout) and to close the handle,
+// which it then owns (mysql is released); stopped is set and the result is
+// null. The strings are copied for the thread.
+MYSQL* connectOnAThreadUnlessStopped(std::unique_ptr<MYSQL, CloseConnection>& mysql,
+                                     const char* host, const char* user, const char* password,
+                                     const char* database, unsigned int port, const char* socket,
+                                     const StopCheck& stopAsked, bool& stopped);
 
 enum class ReplyWait {
     Arrived,     // the server sent something: the reply can be read

@@ -191,9 +191,10 @@ void Connection::connect() {
     if (stopAsked()) {
         throw StopRequested(); // nothing sent
     }
-    // With a stop check, where the library allows, the connection is made
-    // without blocking, so that a server that does not answer can be left.
-    const bool stoppable = stopAsked_ && connectsWithoutBlocking(client());
+    // With a stop check the connection is made without blocking where the
+    // library allows, otherwise on a thread of its own, so that a server that
+    // does not answer can be left.
+    const bool stoppable = static_cast<bool>(stopAsked_);
     std::unique_ptr<MYSQL, CloseConnection> mysql(client().mysql_init(nullptr));
     if (mysql == nullptr) {
         throw Exception("Out of memory while connecting to the database");
@@ -225,15 +226,24 @@ void Connection::connect() {
     }
     const char* password = password_.empty() ? nullptr : password_.c_str();
     MYSQL* connected = nullptr;
-    // A library that refuses the option (out of memory for the stack, say)
-    // connects as one without it.
-    if (stoppable && client().mysql_options(mysql.get(), MYSQL_OPT_NONBLOCK, &kConnectStack) == 0) {
+    // A library that refuses the non-blocking option (out of memory for its
+    // stack, say) connects as one without the non-blocking connect.
+    if (stoppable && connectsWithoutBlocking(client()) &&
+        client().mysql_options(mysql.get(), MYSQL_OPT_NONBLOCK, &kConnectStack) == 0) {
         bool stopped = false;
         connected = connectUnlessStopped(mysql.get(), host_.c_str(), user_.c_str(), password,
                                          database_.c_str(), static_cast<unsigned int>(port_),
                                          socket, stopAsked_, stopped);
         if (stopped) {
             throw StopRequested(); // the handle, and any session, closed with it
+        }
+    } else if (stoppable) {
+        bool stopped = false;
+        connected = connectOnAThreadUnlessStopped(
+            mysql, host_.c_str(), user_.c_str(), password, database_.c_str(),
+            static_cast<unsigned int>(port_), socket, stopAsked_, stopped);
+        if (stopped) {
+            throw StopRequested(); // the connect left to end by itself on its thread
         }
     } else {
         connected = client().mysql_real_connect(mysql.get(), host_.c_str(), user_.c_str(), password,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -335,11 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Settings, AFileThatCannotBeReadHasNoKeyLoaded) {
     const TempDir dir;
     const std::string path = dir.file("ERP.INI");
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     WindowFields fields;
     const SettingsLoad load = loadSettings(fields, path);
-    EXPECT_EQ(load.failures,
-              std::vector<std::string>{"Unable to read " + path + ": Is a directory"});
+    // The reason is the system's own words ("Is a directory", "Access is denied").
+    ASSERT_EQ(load.failures.size(), 1u);
+    EXPECT_EQ(load.failures[0].rfind("Unable to read " + path + ": ", 0), 0u) << load.failures[0];
+    EXPECT_GT(load.failures[0].size(), ("Unable to read " + path + ": ").size());
     EXPECT_EQ(load.notLoaded,
               (std::vector<std::string>{"HOST", "BANCO", "PORTA", "USUARIO", "SENHA", "EMPRESA",
                                         "USUARIO_COMISSAO", "DATABASE", "TIPOMOVIMENTO"}));

@@ -91,8 +91,11 @@ TEST(ClientLibrarySearch, TakesTheFirstThatLoadsAndPassesOverTheOthers) {
     EXPECT_FALSE(loaded->table().bindsAsMySql50);
     EXPECT_NE(loaded->table().mysql_ssl_set, nullptr);
     // Connector/C's optional groups: the waits that a stop request gives up.
+    // Not its non-blocking connect, which makes no TLS session with Schannel:
+    // the connection is made on a thread of its own.
     EXPECT_TRUE(sendsApartFromTheReply(loaded->table()));
-    EXPECT_TRUE(connectsWithoutBlocking(loaded->table()));
+    EXPECT_FALSE(connectsWithoutBlocking(loaded->table()));
+    EXPECT_NE(loaded->table().mysql_thread_init, nullptr);
     EXPECT_GE(loaded->table().mysql_get_client_version(), 30000u);
 }
 

@@ -67,11 +67,13 @@ TEST(MySql50Library, WithoutTheOptionalCallsTheWaitsRunAsBefore) {
         return false;
     });
     db.connect(con);
+    EXPECT_GE(asked, 1); // before connecting, and while the connection is made
+    asked = 0;
     Query query(con);
     query.setSql("SELECT get_lock('tavrel_test.mysql50', 0) AS taken");
     query.openUnlessStopped();
     EXPECT_EQ(query.field("taken").asString(), "1");
-    EXPECT_EQ(asked, 1); // once, before connecting; never while waiting
+    EXPECT_EQ(asked, 0); // never while waiting for the reply
 }
 
 // A library that logs in over a plain session whatever it is told is not
