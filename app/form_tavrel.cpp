@@ -1,6 +1,7 @@
 #include "app/form_tavrel.h"
 
 #include "app/application_title.h"
+#include "app/box_settings.h"
 #include "app/date_box_edit.h"
 #include "app/desktop.h"
 #include "app/failure_report.h"
@@ -43,7 +44,8 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
 } // namespace
 
 TForm_Tavrel::TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent)
-    : QDialog(parent, kFrame), settingsPath_(std::move(settingsPath)), boxes_(boxes) {
+    : QDialog(parent, kFrame), settingsPath_(std::move(settingsPath)), boxes_(boxes),
+      program_(settingsPath_, fields_, boxes_) {
     fields_.setNumberFormat(systemNumberFormat());
     buildControls();
     runEventHandler(boxes_, [this] { FormCreate(); });
@@ -188,26 +190,13 @@ void TForm_Tavrel::createControls() {
     (void)winId(); // the native window, still hidden
     fields_.day.normalize();
     // The boxes are as they are shown: a change from now on is the operator's.
-    leftAsStored_.watch(fields_, notLoaded_);
+    leftAsStored_.watch(fields_, program_.keysNotLoaded());
 }
 
 void TForm_Tavrel::showMainWindow() {
     runEventHandler(boxes_, [this] { FormShow(); });
     move(centredOnDesktop(frameGeometry().size(), desktopRect()));
     show();
-}
-
-void TForm_Tavrel::ShowMessage(const std::string& text) {
-    lastRunMessage_ = text;
-    boxes_.ShowMessage(text);
-}
-
-void TForm_Tavrel::showMessageAbout(const std::string& text, const std::string& subject) {
-    boxes_.showMessageAbout(text, subject);
-}
-
-void TForm_Tavrel::ProcessMessages() {
-    QCoreApplication::processEvents();
 }
 
 void TForm_Tavrel::Close() {
@@ -265,15 +254,10 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Tavrel::FormCreate() {
-    if (const auto note = reportVirtualStoreCopy(settingsPath_)) {
+    if (const auto note = program_.loadSettings()) {
         showStatus(*note);
     }
-    const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);
-    notLoaded_ = load.notLoaded;
-    loweredKeys_ = load.lowered;
-    settingsRejected_ = !load.failures.empty();
-    if (settingsRejected_) {
-        settingsRefusal_ = settingsFailuresText(load);
+    if (program_.settingsRefused()) {
         outcome_.stage = RunStage::BadSettings;
     }
 }
@@ -283,18 +267,12 @@ void TForm_Tavrel::FormCreate() {
 // the window is hidden (a close request that arrives during the run leaves
 // every box as it is, and saves them).
 void TForm_Tavrel::FormShow() {
-    if (settingsRejected_) {
-        tellWhyTheRunEnded();
-        return;
-    }
-    RunSettings settings = runSettingsFor(fields_, settingsPath_);
-    settings.previousMonth = previousMonth_;
-    run_.emplace(std::move(settings), *this, fields_.progress);
-    outcome_ = run_->ProcessOrders();
-    reportRunFailure(outcome_, boxes_, loweredKeys_);
-    if (outcome_.stage == RunStage::Completed) {
-        Close();
-        return;
+    if (!program_.settingsRefused()) {
+        outcome_ = program_.run();
+        if (outcome_.stage == RunStage::Completed) {
+            Close();
+            return;
+        }
     }
     tellWhyTheRunEnded();
 }
@@ -320,7 +298,7 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
         return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
                settingsPath_;
     case RunStage::BadSettings:
-        return settingsRefusal_;
+        return program_.refusalText();
     case RunStage::NoConnection:
     case RunStage::Connected:
         break;
@@ -332,8 +310,8 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
     }
     // A run that said in its own box why it stopped (no commission levels)
     // ends with a plain abort; the box's words are the reason.
-    if (outcome_.failure->kind == RunFailure::Kind::Abort && !lastRunMessage_.empty()) {
-        return lastRunMessage_;
+    if (outcome_.failure->kind == RunFailure::Kind::Abort && !program_.lastRunMessage().empty()) {
+        return program_.lastRunMessage();
     }
     return outcome_.failure->message;
 }

@@ -1,3 +1,4 @@
+#include "app/box_settings.h"
 #include "engine/commission_rules.h"
 #include "engine/commission_run.h"
 #include "platform/db.h"
@@ -39,7 +40,7 @@ class EngineTest : public ::testing::Test {
 protected:
     // A run on the boxes as they stand, as the window starts one.
     CommissionRun& newRun() {
-        run_.emplace(runSettingsFrom(fields), window, fields.progress);
+        run_.emplace(runSettingsFrom(fields), window);
         return *run_;
     }
     // The same, connected by the test, to call its routines one at a time.
@@ -646,12 +647,12 @@ TEST_F(RunTest, ACompleteRunWalksTheOrdersInCodeOrderAndClosesTheWindow) {
     order(505, "2019-03-14");
     fields.day.setText("15/03/2019");
     std::vector<int> positionsAtPump;
-    window.onPump = [&] { positionsAtPump.push_back(fields.progress.position()); };
+    window.onPump = [&] { positionsAtPump.push_back(window.progressDone); };
     const RunOutcome outcome = process();
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"501"}, {"502"}, {"503"}}));
     EXPECT_EQ(positionsAtPump, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(fields.progress.position(), 3);
-    EXPECT_EQ(fields.progress.maximum(), 3);
+    EXPECT_EQ(window.progressDone, 3);
+    EXPECT_EQ(window.progressTotal, 3);
     EXPECT_EQ(outcome.stage, RunStage::Completed);
     EXPECT_FALSE(outcome.failure.has_value());
     EXPECT_EQ(outcome.counters.ordersWalked, 3);
@@ -699,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MovementTypeTest,
 TEST_F(RunTest, NoOrdersEndTheRunWithoutAskingForLevels) {
     fields.day.setText("15/03/2019");
     const RunOutcome outcome = process();
-    EXPECT_EQ(fields.progress.maximum(), 0);
+    EXPECT_EQ(window.progressTotal, 0);
     EXPECT_EQ(window.pumps, 0);
     EXPECT_EQ(outcome.stage, RunStage::Completed);
     EXPECT_EQ(outcome.counters.ordersWalked, 0);

@@ -1,5 +1,6 @@
 // The settings a run takes from the boxes: read as the run has always read
 // them, a box that holds no whole number failing where the run uses it.
+#include "app/box_settings.h"
 #include "engine/run_settings.h"
 #include "fields/fields.h"
 #include "platform/exception.h"

@@ -1,5 +1,7 @@
 #include "support/run_fields.h"
 
+#include "app/box_settings.h"
+
 namespace tavrel::testing {
 
 RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
@@ -11,7 +13,7 @@ RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
 }
 
 CommissionRun RunFields::newRun(RunServices& services) {
-    return CommissionRun(runSettingsFrom(fields), services, fields.progress);
+    return CommissionRun(runSettingsFrom(fields), services);
 }
 
 } // namespace tavrel::testing

@@ -1,0 +1,45 @@
+#include "app/box_settings.h"
+
+#include "platform/exception.h"
+#include "platform/textconv.h"
+#include "settings/settings.h"
+
+namespace tavrel {
+namespace {
+
+template <typename Read> WholeNumberSetting wholeNumber(Read read) {
+    try {
+        return read();
+    } catch (const Exception& failure) {
+        return WholeNumberSetting::failing(failure.message());
+    }
+}
+
+} // namespace
+
+RunSettings runSettingsFrom(const WindowFields& fields) {
+    RunSettings settings;
+    settings.host = fields.host.text();
+    settings.database = fields.banco.text();
+    settings.port = wholeNumber([&] { return strToInt(fields.porta.text()); });
+    settings.user = fields.user.text();
+    settings.password = fields.password.text();
+    settings.company = wholeNumber([&] { return fields.empresa.asInteger(); });
+    settings.commissionUser = wholeNumber([&] { return fields.usuario.asInteger(); });
+    if (fields.day.text() != DateBox::kEmptyText) {
+        settings.day = fields.day.date();
+    }
+    settings.movementType = wholeNumber([&] { return fields.tipomovimento.asInteger(); });
+    return settings;
+}
+
+RunSettings runSettingsFor(const WindowFields& fields, const std::string& settingsPath) {
+    RunSettings settings = runSettingsFrom(fields);
+    if (!settings.port.holdsNumber()) {
+        settings.port =
+            WholeNumberSetting::failing(unusablePortMessage(fields.porta.text(), settingsPath));
+    }
+    return settings;
+}
+
+} // namespace tavrel
