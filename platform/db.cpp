@@ -279,7 +279,7 @@ bool Connection::endedByServer() const {
     return client().mysql_ping(handle_.get()) != 0;
 }
 
-void Connection::giveUpStatement() {
+void Connection::giveUpStatement(EndStatementText endStatement) {
     // The server's wait is ended from a second session, the standard way
     // (KILL QUERY ends the statement, not the session); without it, the
     // server would wait to the statement's own end for a session that is gone.
@@ -290,7 +290,7 @@ void Connection::giveUpStatement() {
         canceller.stopAsked_ = nullptr; // asked already: this must run
         canceller.connect();
         Query kill(canceller);
-        kill.setSql("kill query " + std::to_string(threadId()));
+        kill.setSql(endStatement(threadId()));
         kill.execSql();
     } catch (const Exception& failure) {
         leftBehind = "the server's wait could not be ended (" + failure.message() +
@@ -449,7 +449,7 @@ void Query::open() {
     storeResult();
 }
 
-void Query::openUnlessStopped() {
+void Query::openUnlessStopped(EndStatementText endStatement) {
     const ClientLibrary& library = client();
     if (!connection_.stopAsked_ || !sendsApartFromTheReply(library)) {
         open();
@@ -471,7 +471,7 @@ void Query::openUnlessStopped() {
     case ReplyWait::Arrived:
         break;
     case ReplyWait::StopAsked:
-        connection_.giveUpStatement();
+        connection_.giveUpStatement(endStatement);
     case ReplyWait::BoundPassed:
         // As the library does past its read timeout: the session is dropped.
         connection_.disconnect();

@@ -29,6 +29,10 @@ struct FreeResult {
     void operator()(st_mysql_res* result) const noexcept;
 };
 
+// The text of a statement that ends the statement another session of the
+// same user is running ("kill query 42").
+using EndStatementText = std::string (*)(unsigned long sessionId);
+
 class Connection {
 public:
     Connection();
@@ -104,7 +108,7 @@ private:
     bool stopAsked() const { return stopAsked_ && stopAsked_(); }
     // Ends the statement whose reply this session awaits, reads what the
     // server answers, closes the session and raises StopRequested.
-    [[noreturn]] void giveUpStatement();
+    [[noreturn]] void giveUpStatement(EndStatementText endStatement);
 
     std::string host_;
     std::string database_;
@@ -166,8 +170,9 @@ public:
     // read, the session closed and StopRequested raised. The reply's bound
     // (the read timeout) holds as for open(). Without a stop check, or with a
     // client library that cannot send a statement apart from its reply, it
-    // is open().
-    void openUnlessStopped();
+    // is open(). endStatement gives the text that ends the statement of the
+    // session with that id: the caller's, as every statement text is.
+    void openUnlessStopped(EndStatementText endStatement);
     // Does nothing when already closed.
     void close();
     bool active() const { return result_ != nullptr; }

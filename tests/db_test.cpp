@@ -1,3 +1,4 @@
+#include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
@@ -324,7 +325,7 @@ TEST_P(StopCheckTest, GivesUpTheWait) {
     waitFrom = Clock::now();
     try {
         if (c.serverAnswers) {
-            query.openUnlessStopped();
+            query.openUnlessStopped(erp::endStatementStatement);
         } else {
             con.connect();
         }
@@ -361,11 +362,11 @@ TEST(StopCheck, UnaskedTheWaitRunsToItsEnd) {
     db.connect(con);
     Query query(con);
     query.setSql("select get_lock(" + lockName(db) + ", 1) as taken");
-    query.openUnlessStopped();
+    query.openUnlessStopped(erp::endStatementStatement);
     EXPECT_EQ(query.field("taken").asString(), "0");
     holder.exec("do release_lock(" + lockName(db) + ")");
     query.setSql("select get_lock(" + lockName(db) + ", 1) as taken");
-    query.openUnlessStopped();
+    query.openUnlessStopped(erp::endStatementStatement);
     EXPECT_EQ(query.field("taken").asString(), "1");
     EXPECT_TRUE(con.connected());
 }
@@ -383,7 +384,7 @@ TEST(StopCheck, TheReadTimeoutStillBoundsTheWait) {
     Query query(con);
     query.setSql("select get_lock(" + lockName(db) + ", 3) as taken");
     try {
-        query.openUnlessStopped();
+        query.openUnlessStopped(erp::endStatementStatement);
         FAIL() << "the reply came";
     } catch (const DatabaseError& lost) {
         EXPECT_EQ(lost.code(), 2013u);
