@@ -193,7 +193,9 @@ SettingsLoad loadSettings(WindowFields& fields, const std::string& path) {
         (fields.*box).holdOnly(ini.encoding());
     }
     for (const Key& key : kKeys) {
-        const auto [defaultValue, holds] =
+        // Plain names rather than a structured binding: the lambdas below
+        // capture them, which clang before 16 refuses for bindings.
+        const std::pair<std::string, Holds> kind =
             std::visit(Overloaded{
                            [](const TextKey& k) { return std::pair(k.defaultValue, k.holds); },
                            [](const WholeNumberKey& k) {
@@ -201,6 +203,8 @@ SettingsLoad loadSettings(WindowFields& fields, const std::string& path) {
                            },
                        },
                        key.kind);
+        const std::string& defaultValue = kind.first;
+        const Holds holds = kind.second;
         const std::optional<std::string> stored = ini.read(kSettingsSection, key.name);
         const std::string text = stored.value_or(defaultValue);
         const auto expected = refusal(holds, text);

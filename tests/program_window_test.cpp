@@ -197,7 +197,10 @@ ino_t inodeOf(const std::string& path) {
 }
 
 TEST_P(RefusedKeyTest, IsWrittenByTheOperatorOnly) {
-    const auto& [c, ending] = GetParam();
+    // No structured binding: the lambda below captures the case, which
+    // clang before 16 refuses for bindings.
+    const RefusedKeyCase& c = std::get<0>(GetParam());
+    const Ending ending = std::get<1>(GetParam());
     VirtualDisplay display;
     TestDatabase db;
     testing::insertSmallNetwork(db);
