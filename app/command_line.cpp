@@ -46,20 +46,46 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
         return line;
     }
     const std::string& first = arguments.front();
-    line.action = optionAction(first);
-    if (line.action == CommandLine::Action::Usage) {
-        // "--" ends no option list here: the program takes no file names after it.
-        line.unknownOption = looksLikeOption(first);
-        line.qtOption = line.unknownOption ? qtOptionName(first) : std::string();
-        line.unexpected = first;
-        return line;
-    }
-    if (arguments.size() > 1) {
+    const std::string sessionsWithValue = std::string(kSessionsOption) + "=";
+    const auto usage = [&line](const std::string& argument) {
         line.action = CommandLine::Action::Usage;
-        line.unexpected = arguments[1];
+        // "--" ends no option list here: the program takes no file names after it.
+        line.unknownOption = looksLikeOption(argument);
+        line.qtOption = line.unknownOption ? qtOptionName(argument) : std::string();
+        line.unexpected = argument;
+        return line;
+    };
+    const CommandLine::Action firstAction = optionAction(first);
+    if (firstAction == CommandLine::Action::Help || firstAction == CommandLine::Action::Version) {
+        if (arguments.size() > 1) {
+            line.action = CommandLine::Action::Usage;
+            line.unexpected = arguments[1];
+            return line;
+        }
+        line.action = firstAction;
         return line;
     }
-    line.previousMonth = first == kPreviousMonthOption;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == kPreviousMonthOption && !line.previousMonth) {
+            line.previousMonth = true;
+        } else if (argument == kSessionsOption && !line.sessions) {
+            if (i + 1 == arguments.size()) {
+                line.action = CommandLine::Action::Usage;
+                line.missingValue = argument;
+                return line;
+            }
+            line.sessions = arguments[++i];
+        } else if (argument.rfind(sessionsWithValue, 0) == 0 && !line.sessions) {
+            line.sessions = argument.substr(sessionsWithValue.size());
+        } else if (i == 0) {
+            return usage(argument);
+        } else {
+            line.action = CommandLine::Action::Usage;
+            line.unexpected = argument;
+            return line;
+        }
+    }
     return line;
 }
 

@@ -1,21 +1,28 @@
-// What the command line asks for. The program takes one option at most: the
-// help, the version, or a run over the month before the server's current one
-// (for a schedule's run just after a month's end). Anything beside it is a
-// usage error, so that a mistyped crontab line ends with status 2 instead of
-// doing something else without a word.
+// What the command line asks for: the help or the version alone, or a run,
+// over the month before the server's current one (for a schedule's run just
+// after a month's end) and on a number of sessions, each asked for once at
+// most. Anything else is a usage error, so that a mistyped crontab line ends
+// with status 2 instead of doing something else without a word.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tavrel {
 
 inline constexpr char kPreviousMonthOption[] = "--previous-month";
+inline constexpr char kSessionsOption[] = "--sessions";
 
 struct CommandLine {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
     bool previousMonth = false; // with Run
+    // With Run: the text after --sessions ("--sessions 8" or "--sessions=8"),
+    // as given; whether the run can use it is the run's to say.
+    std::optional<std::string> sessions;
+    // With Usage: an option that needs a value was given none.
+    std::string missingValue;
     // With Usage: the first argument is an option nobody knows (the parser of
     // the help names it in its words), or the argument that was not expected.
     bool unknownOption = false;

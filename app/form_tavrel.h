@@ -57,6 +57,9 @@ public:
     // Asked for on the command line before the window is shown: the run walks
     // the month before the server's current one.
     void setPreviousMonth(bool previousMonth) { program_.setPreviousMonth(previousMonth); }
+    void setSessions(std::optional<std::string> sessions) {
+        program_.setSessions(std::move(sessions));
+    }
 
     // Adds a paragraph to the status beside the boxes, in the free space
     // right of them: why a run that no box explained did not complete, and

@@ -30,13 +30,13 @@
 namespace {
 
 // --help and --version, which print and end before the settings are read;
-// --previous-month alone runs; anything else on the command line is a usage
-// error. Returns the status to end with, or nothing for a run.
-std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth) {
+// --previous-month and --sessions N run; anything else on the command line is
+// a usage error. Returns the status to end with, or nothing for a run.
+std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine& run) {
     const tavrel::CommandLine line =
         tavrel::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.action == tavrel::CommandLine::Action::Run) {
-        previousMonth = line.previousMonth;
+        run = line;
         return std::nullopt;
     }
     QCoreApplication application(argc, argv);
@@ -59,6 +59,12 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
         QString::fromLatin1(tavrel::kPreviousMonthOption + 2),
         QStringLiteral("Walks the closed orders of the month before the server's current one, "
                        "whatever day ERP.INI names; for a run just after a month's end.")));
+    parser.addOption(QCommandLineOption(
+        QString::fromLatin1(tavrel::kSessionsOption + 2),
+        QStringLiteral("Walks the orders on N sessions side by side (1 to 64; default 1, or "
+                       "sessions=N in the [tavrel] group of the client option files); for a "
+                       "server far away."),
+        QStringLiteral("N")));
     if (line.action == tavrel::CommandLine::Action::Help) {
         tavrel::writeStandardOutput(parser.helpText().toStdString());
         return static_cast<int>(tavrel::ExitStatus::Complete);
@@ -73,7 +79,10 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
                                    ? QStringLiteral("''")
                                    : QString::fromLocal8Bit(line.unexpected.c_str());
     QString why;
-    if (!line.qtOption.empty()) {
+    if (!line.missingValue.empty()) {
+        why = QString::fromLatin1(line.missingValue.c_str()) +
+              QStringLiteral(" needs a number of sessions after it (1 to 64)");
+    } else if (!line.qtOption.empty()) {
         why = unexpected +
               QStringLiteral(" is one of Qt's own options, which this program does not take");
         if (line.qtOption == "platform") {
@@ -99,11 +108,11 @@ void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 
 // Nobody can answer a box: the run without a window, and its summary line.
-int runUnattended(std::chrono::steady_clock::time_point started, bool previousMonth) {
+int runUnattended(std::chrono::steady_clock::time_point started, const tavrel::CommandLine& line) {
     tavrel::StandardErrorBoxes standardError;
     tavrel::CountingMessageBoxes boxes(standardError);
     const std::string settingsFile = tavrel::settingsFilePath();
-    tavrel::UnattendedRun program(settingsFile, boxes, previousMonth);
+    tavrel::UnattendedRun program(settingsFile, boxes, line.previousMonth, line.sessions);
     const tavrel::RunOutcome outcome = program.start();
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
@@ -118,8 +127,8 @@ int runUnattended(std::chrono::steady_clock::time_point started, bool previousMo
 
 int main(int argc, char* argv[]) {
     tavrel::useStartersConsole();
-    bool previousMonth = false;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, previousMonth)) {
+    tavrel::CommandLine line;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, line)) {
         return *status;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -133,13 +142,14 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (tavrel::nobodyCanAnswer()) {
-        return runUnattended(started, previousMonth);
+        return runUnattended(started, line);
     }
     qInstallMessageHandler(qtMessages);
     tavrel::ModalMessageBoxes modal;
     tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
-    Form_Tavrel.setPreviousMonth(previousMonth);
+    Form_Tavrel.setPreviousMonth(line.previousMonth);
+    Form_Tavrel.setSessions(line.sessions);
     const auto sessionEndWatch = tavrel::watchForSessionEnd([&Form_Tavrel] {
         if (!Form_Tavrel.endRequested()) {
             Form_Tavrel.close();

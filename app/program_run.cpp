@@ -1,8 +1,12 @@
 #include "app/program_run.h"
 
 #include "app/box_settings.h"
+#include "app/command_line.h"
+#include "app/no_display.h"
 #include "app/run_report.h"
 #include "app/settings_report.h"
+
+#include "platform/client_options.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +33,23 @@ RunOutcome ProgramRun::run() {
         refused.stage = RunStage::BadSettings;
         return refused;
     }
-    run_.emplace(runSettings(), *this);
+    RunSettings settings = runSettings();
+    if (sessions_) {
+        settings.sessions = sessionCount(*sessions_);
+        if (!settings.sessions) {
+            // Refused as a stored setting is: nothing is started.
+            RunOutcome refused;
+            refused.stage = RunStage::BadSettings;
+            refused.failure =
+                RunFailure{RunFailure::Kind::Other,
+                           std::string(kSessionsOption) + " is '" + *sessions_ +
+                               "': it must be a whole number of sessions from 1 to " +
+                               std::to_string(kMostSessions) + "; the run is not started"};
+            reportRunFailure(refused, boxes_);
+            return refused;
+        }
+    }
+    run_.emplace(std::move(settings), *this);
     const RunOutcome outcome = run_->ProcessOrders();
     reportRunFailure(outcome, boxes_, loweredKeys_);
     return outcome;
@@ -54,6 +74,10 @@ void ProgramRun::showMessageAbout(const std::string& text, const std::string& su
 void ProgramRun::showProgress(int done, int total) {
     fields_.progress.setMaximum(total);
     fields_.progress.setPosition(done);
+}
+
+void ProgramRun::note(const std::string& text) {
+    writeStandardErrorLine(text);
 }
 
 void ProgramRun::ProcessMessages() {

@@ -28,6 +28,9 @@ public:
 
     // The run walks the month before the server's current one.
     void setPreviousMonth(bool previousMonth) { previousMonth_ = previousMonth; }
+    // The number of sessions as the command line asks for it, checked when
+    // the run starts; none: as the option files say.
+    void setSessions(std::optional<std::string> sessions) { sessions_ = std::move(sessions); }
 
     // Loads the settings into the boxes, each failure in the error box (one
     // box for all). Returns the note on a newer VirtualStore copy of the
@@ -59,12 +62,14 @@ public:
     void showMessageAbout(const std::string& text, const std::string& subject) override;
     void showProgress(int done, int total) override;
     void ProcessMessages() override;
+    void note(const std::string& text) override;
 
 private:
     const std::string settingsPath_;
     WindowFields& fields_;
     MessageBoxes& boxes_;
     bool previousMonth_ = false;
+    std::optional<std::string> sessions_;
     std::string failures_;
     std::vector<std::string> notLoaded_;
     std::vector<std::pair<std::string, std::string>> refused_;

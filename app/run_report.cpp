@@ -124,6 +124,9 @@ std::string summaryLine(const RunOutcome& run, int reported, std::chrono::millis
            std::to_string(counters.ordersWalked) + " orders walked, " +
            std::to_string(counters.rowsWritten) + " commission rows written, " +
            std::to_string(counters.levelsLeftAlone) + " levels left alone (finalised row), " +
+           (counters.ordersWalkedAgain > 0
+                ? std::to_string(counters.ordersWalkedAgain) + " orders walked again, "
+                : std::string()) +
            std::to_string(reported) + " failures reported, " + seconds + " s; " + scope;
 }
 

@@ -13,10 +13,12 @@
 
 namespace tavrel {
 
-UnattendedRun::UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth)
+UnattendedRun::UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth,
+                             std::optional<std::string> sessions)
     : settingsPath_(std::move(settingsPath)), boxes_(boxes),
       program_(settingsPath_, fields_, boxes_) {
     program_.setPreviousMonth(previousMonth);
+    program_.setSessions(std::move(sessions));
 }
 
 UnattendedRun::~UnattendedRun() = default;

@@ -19,8 +19,10 @@ namespace tavrel {
 class UnattendedRun final {
 public:
     // boxes: where the boxes go, standard error in the program. previousMonth:
-    // the run walks the month before the server's current one.
-    UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth = false);
+    // the run walks the month before the server's current one; sessions: as
+    // the command line asks (ProgramRun::setSessions).
+    UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth = false,
+                  std::optional<std::string> sessions = std::nullopt);
     ~UnattendedRun();
     UnattendedRun(const UnattendedRun&) = delete;
     UnattendedRun& operator=(const UnattendedRun&) = delete;

@@ -4,6 +4,7 @@
 #include "engine/run_lock.h"
 #include "engine/run_turn.h"
 #include "engine/server_wait.h"
+#include "engine/session_walk.h"
 #include "erp/statements.h"
 #include "platform/client_options.h"
 #include "platform/client_tls_options.h"
@@ -126,12 +127,20 @@ bool CommissionRun::connect() {
         // A file that the client programs refuse stops the run here, before
         // anything is sent.
         const ClientOptions options = readClientOptions(clientOptionFiles(), clientOptionGroups());
+        if (!sessionsFrom(options)) {
+            return false;
+        }
         const ClientTimeouts timeouts = clientTimeouts(options);
         con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
         con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
         con_->setTlsDemand(clientTlsDemand(options));
         wait_->beginConnecting(settings_.host);
         con_->connect();
+        if (sessions_ > 1 && !clientLibraryServesThreads()) {
+            sessions_ = 1;
+            services_.note("the client library cannot serve sessions on several threads at "
+                           "once; the orders are walked on one session");
+        }
         return true;
     } catch (const StopRequested& stop) {
         outcome_.failure = stoppedWhile(*wait_, stop);
@@ -147,6 +156,20 @@ bool CommissionRun::connect() {
     }
     outcome_.stage = RunStage::NoConnection;
     return false;
+}
+
+// The sessions the command line asks for, or else the option files' [tavrel]
+// sessions; a number the run cannot use stops it before it connects, as a
+// setting that cannot be used does.
+bool CommissionRun::sessionsFrom(const ClientOptions& options) {
+    try {
+        sessions_ = settings_.sessions ? *settings_.sessions : clientSessions(options).value_or(1);
+        return true;
+    } catch (const Exception& refusal) {
+        outcome_.stage = RunStage::BadSettings;
+        outcome_.failure = RunFailure{RunFailure::Kind::Other, refusal.message()};
+        return false;
+    }
 }
 
 // Holds the run's turn from before the order statement until the last order
@@ -167,6 +190,10 @@ void CommissionRun::walkOrders() {
     // Counting the rows fetches them all before the first order is processed.
     const int selected = orders.recordCount();
     services_.showProgress(0, selected);
+    if (sessions_ > 1) {
+        walkOnSessions(turn, orders, selected);
+        return;
+    }
 
     while (!orders.eof()) {
         turn.check();
@@ -185,6 +212,24 @@ void CommissionRun::walkOrders() {
         GenerateOrderCommissions(order);
         ++outcome_.counters.ordersWalked;
         orders.next();
+    }
+}
+
+// The run's own session keeps the turn and the selected orders; the orders
+// are read off the scan in its order and walked on extra sessions.
+void CommissionRun::walkOnSessions(const RunTurn& turn, Query& orders, int selected) {
+    std::vector<OrderContext> list;
+    list.reserve(static_cast<std::size_t>(selected));
+    for (; !orders.eof(); orders.next()) {
+        list.push_back(orderAt(orders));
+    }
+    if (list.empty()) {
+        return;
+    }
+    SessionWalk walk(*this, turn, std::move(list));
+    if (walk.walk(std::min(sessions_, selected))) {
+        outcome_.failure = RunFailure{RunFailure::Kind::StopRequested,
+                                      stoppedOnRequest(outcome_.counters.ordersWalked, selected)};
     }
 }
 

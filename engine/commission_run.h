@@ -19,9 +19,12 @@
 
 namespace tavrel {
 
+struct ClientOptions;
 class Connection;
 class Query;
+class RunTurn;
 class ServerWait;
+class SessionWalk;
 
 inline constexpr const char* kLevelsMissingMessage =
     "Atenção! É necessário definir os níveis de comissão para poder continuar!";
@@ -107,9 +110,14 @@ public:
     void setRunLockWait(std::chrono::seconds wait) { runLockWait_ = wait; }
 
 private:
+    friend class SessionWalk; // a run's extra sessions are runs of their own
+
     // The steps of ProcessOrders.
     bool connect();
+    bool sessionsFrom(const ClientOptions& options);
     void walkOrders();
+    // The orders walked side by side on sessions_ extra sessions.
+    void walkOnSessions(const RunTurn& turn, Query& orders, int selected);
 
     // The steps of GenerateOrderCommissions.
     std::vector<CommissionLevel> readCommissionLevels();
@@ -130,6 +138,12 @@ private:
     // connection); the only statement that outlives the function using it.
     std::unique_ptr<Query> insert_;
     std::chrono::seconds runLockWait_;
+    // How many sessions walk the orders: 1 walks them on the run's own.
+    int sessions_ = 1;
+    // On an extra session: a deadlock or a lock wait that ran out leaves
+    // ExecAuxSQL as it leaves every other statement, so that the order is
+    // walked again instead of losing a level to a box.
+    bool passLockFailuresOn_ = false;
     // What the run waits for on the server, for the words of a failed wait.
     std::unique_ptr<ServerWait> wait_;
     RunOutcome outcome_;

@@ -21,6 +21,9 @@ struct RunCounters {
     int ordersWalked = 0;
     int rowsWritten = 0;
     int levelsLeftAlone = 0; // a finalised row exists for the order and sponsor
+    // Orders walked again from their start after a deadlock or a lock wait
+    // that ran out, on a run with several sessions.
+    int ordersWalkedAgain = 0;
 };
 
 // What stopped a run before its end.

@@ -4,6 +4,7 @@
 
 #include "platform/stop_request.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tavrel {
@@ -29,6 +30,9 @@ public:
     // Whether someone asked the program to stop (a signal); the run then ends
     // before the next order.
     virtual bool stopRequested() { return tavrel::stopRequested(); }
+    // One line for whoever reads the program's standard error: the run does
+    // something otherwise than it was asked, and goes on.
+    virtual void note(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
 } // namespace tavrel

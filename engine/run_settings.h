@@ -41,6 +41,10 @@ struct RunSettings {
     // whatever day the settings name.
     bool previousMonth = false;
     WholeNumberSetting movementType; // tipomovimento; 0 or less: every type
+    // The sessions the orders are walked on, as the command line asks (1 to
+    // 64, checked there); none: as the option files' [tavrel] sessions says,
+    // or 1.
+    std::optional<int> sessions;
 };
 
 } // namespace tavrel

@@ -36,6 +36,14 @@ WsrepStatus wsrepStatus(Connection& con) {
     return status;
 }
 
+// One read that waits until the session's node has applied every write set
+// the cluster ordered before it.
+void causalWait(Connection& con) {
+    Query wait(con);
+    wait.setSql(std::string(erp::causalWaitStatement()));
+    wait.open();
+}
+
 void requireReady(const WsrepStatus& status) {
     const std::string& ready = statusValue(status, "wsrep_ready");
     const std::string& state = statusValue(status, "wsrep_local_state_comment");
@@ -266,6 +274,7 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
         const ClusterView view(status);
         MemberFinder finder(con, view);
         if (finder.find()) {
+            view_.emplace(view);
             ownUuid = view.ownUuid();
             found = std::move(finder.found());
             break;
@@ -297,12 +306,31 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
         lockMember(**member, lockWait);
     }
 
-    Query wait(con);
-    wait.setSql(std::string(erp::causalWaitStatement()));
-    wait.open();
+    holders_.insert(ownUuid);
+    for (const auto& member : members_) {
+        holders_.insert(member->uuid);
+    }
+    causalWait(con);
 }
 
 RunTurn::~RunTurn() = default;
+
+void RunTurn::admit(Connection& session) const {
+    if (!view_) {
+        return;
+    }
+    const MemberAnswer answer = view_->identify(wsrepStatus(session));
+    if (answer.kind != MemberAnswer::Kind::Member || holders_.count(answer.uuid) == 0) {
+        throw Exception("A session the commission run opened to walk orders on " +
+                        session.hostName() +
+                        " reached a server that is not a member holding the run's turn (" +
+                        (answer.kind == MemberAnswer::Kind::ViewChanged
+                             ? std::string("the cluster's membership changed")
+                             : std::string("another server, or a node outside the view")) +
+                        "); the run stopped; run it again");
+    }
+    causalWait(session);
+}
 
 void RunTurn::check() const {
     for (const auto& member : members_) {

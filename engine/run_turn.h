@@ -2,12 +2,15 @@
 // cluster: the run lock, taken where every other run will look for it.
 #pragma once
 
+#include "engine/cluster_view.h"
 #include "engine/run_lock.h"
 #include "platform/db.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace tavrel {
@@ -51,11 +54,22 @@ public:
     // nothing.
     void check() const;
 
+    // Makes another session of the run fit to walk orders under this turn:
+    // on a cluster its node must be a member that holds the turn, and the
+    // session waits, as the run's own did, for its node to apply every write
+    // the cluster committed before. Nothing on a single server. Fails, before
+    // the session has read anything, where its node holds no turn.
+    void admit(Connection& session) const;
+
     // The session that holds the lock on one other member.
     struct MemberSession;
 
 private:
     std::optional<RunLock> ownLock_;
+    // On a cluster of more than one: the view the turn was taken in and the
+    // members that hold it.
+    std::optional<ClusterView> view_;
+    std::set<std::string> holders_;
     std::vector<std::unique_ptr<MemberSession>> members_;
 };
 

@@ -150,6 +150,10 @@ std::string_view wsrepStatusStatement() {
     return "show status like 'wsrep%'";
 }
 
+std::string_view readCommittedStatement() {
+    return "set session transaction isolation level read committed";
+}
+
 std::string_view causalWaitStatement() {
     return "set statement wsrep_sync_wait = 1 for select 1";
 }

@@ -56,6 +56,12 @@ std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorC
 // The one statement with named parameters.
 std::string_view commissionInsertStatement();
 
+// An extra session of a run that walks its orders on several: each statement
+// reads what is committed when it starts and locks only the rows it finds,
+// without the gaps beside them, so that two sessions deleting and inserting
+// rows of different orders side by side do not wait for each other.
+std::string_view readCommittedStatement();
+
 // The run lock: a named lock per database, taken with a wait in seconds
 // ("taken" 1 when won), given back, and who holds it ("holder", a session id,
 // NULL when nobody).

@@ -65,6 +65,10 @@ struct ClientLibrary {
     // announces itself and leaves; null where the library lacks them.
     decltype(&::mysql_thread_init) mysql_thread_init;
     decltype(&::mysql_thread_end) mysql_thread_end;
+    // Whether the library was built to serve several threads at once, each
+    // with sessions of its own; null where the library lacks it, which then
+    // counts as a no.
+    decltype(&::mysql_thread_safe) mysql_thread_safe;
 
     // The character set of the session: utf8mb4, or utf8 for the libraries
     // from before MySQL 5.5.3, which do not know utf8mb4.

@@ -48,6 +48,7 @@ const ClientLibrary& clientLibrary() {
         &::mysql_get_timeout_value_ms,
         &::mysql_thread_init,
         &::mysql_thread_end,
+        &::mysql_thread_safe,
         "utf8mb4",
         false,
         true,

@@ -149,6 +149,7 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
     take(module, "mysql_get_socket", t.mysql_get_socket);
     take(module, "mysql_thread_init", t.mysql_thread_init);
     take(module, "mysql_thread_end", t.mysql_thread_end);
+    take(module, "mysql_thread_safe", t.mysql_thread_safe);
     // Not the non-blocking connect, which Connector/C exports on Windows too:
     // built with Windows' own TLS (Schannel), its non-blocking reads pass the
     // socket's bytes on undecrypted, so that no TLS session can be made

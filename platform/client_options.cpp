@@ -208,9 +208,8 @@ private:
                     throw FileFault(placeOf(file, number) + "the group name '" +
                                     std::string(trimmed(text)) + "' has no closing ']'");
                 }
-                group = groups_.count(lowered(trimmed(text.substr(1, end - 1)))) != 0
-                            ? Group::Read
-                            : Group::Skipped;
+                groupName_ = lowered(trimmed(text.substr(1, end - 1)));
+                group = groups_.count(groupName_) != 0 ? Group::Read : Group::Skipped;
                 continue;
             }
             if (group == Group::None) {
@@ -237,6 +236,7 @@ private:
         option.name = optionName(written);
         option.bare = equals == std::string_view::npos;
         option.value = option.bare ? "" : optionValue(text.substr(equals + 1));
+        option.group = groupName_;
         option.file = file;
         option.line = number;
         option.written = dashed(written);
@@ -294,6 +294,7 @@ private:
     }
 
     std::set<std::string> groups_;
+    std::string groupName_; // of the line being read
     ClientOptions options_;
 };
 
@@ -390,6 +391,33 @@ ClientOptions readClientOptions(const std::vector<std::string>& files,
 
 ClientTimeouts clientTimeouts(const ClientOptions& options) {
     return {seconds(options, "read-timeout"), seconds(options, "write-timeout")};
+}
+
+std::optional<int> sessionCount(const std::string& text) {
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int count = std::stoi(text);
+    if (count < 1 || count > kMostSessions) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+std::optional<int> clientSessions(const ClientOptions& options) {
+    for (auto line = options.lines.rbegin(); line != options.lines.rend(); ++line) {
+        if (line->name != "sessions" || line->group != kClientOptionGroup) {
+            continue;
+        }
+        if (const std::optional<int> count = sessionCount(line->value)) {
+            return count;
+        }
+        throw Exception("sessions in " + line->file + " is '" + line->value +
+                        "': it must be a whole number of sessions from 1 to " +
+                        std::to_string(kMostSessions));
+    }
+    return std::nullopt;
 }
 
 } // namespace tavrel

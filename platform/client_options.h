@@ -48,6 +48,7 @@ struct ClientOption {
     std::string name;
     std::string value; // unquoted, without a trailing comment; "" for a bare name
     bool bare = false; // written without '=': a switch turned on
+    std::string group; // lower case, as the file names it
     std::string file;
     int line = 0;
     // The name as written, '_' read as '-' (how the client library matches it).
@@ -85,5 +86,18 @@ struct ClientTimeouts {
     std::optional<unsigned int> write;
 };
 ClientTimeouts clientTimeouts(const ClientOptions& options);
+
+// How many sessions a run may walk its orders on at once.
+inline constexpr int kMostSessions = 64;
+
+// The number of sessions a text asks for: a whole number from 1 to
+// kMostSessions, nothing else; nullopt otherwise.
+std::optional<int> sessionCount(const std::string& text);
+
+// The sessions=N of the program's own group, where the files set it (the
+// client's groups are left to the client library, which knows no such
+// option). Fails with the file, the value and the range when it is no whole
+// number from 1 to kMostSessions.
+std::optional<int> clientSessions(const ClientOptions& options);
 
 } // namespace tavrel

@@ -269,6 +269,29 @@ unsigned long Connection::threadId() const {
     return client().mysql_thread_id(handle());
 }
 
+bool clientLibraryServesThreads() {
+    try {
+        const ClientLibrary& library = clientLibrary();
+        return library.mysql_thread_safe != nullptr && library.mysql_thread_safe() != 0;
+    } catch (const Exception&) {
+        return false; // no library loads: nothing to serve
+    }
+}
+
+ClientLibraryThread::ClientLibraryThread() {
+    const ClientLibrary& library = clientLibrary();
+    if (library.mysql_thread_init != nullptr) {
+        library.mysql_thread_init();
+    }
+}
+
+ClientLibraryThread::~ClientLibraryThread() {
+    const ClientLibrary& library = clientLibrary();
+    if (library.mysql_thread_end != nullptr) {
+        library.mysql_thread_end();
+    }
+}
+
 bool Connection::endedByServer() const {
     // An idle session gets nothing from its server but the end of the stream,
     // the notice that precedes it, or a TLS record of the session itself

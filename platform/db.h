@@ -126,6 +126,21 @@ private:
     std::vector<std::unique_ptr<PreparedStatement>> prepared_;
 };
 
+// Whether the client library can serve several threads at once, each with
+// sessions of its own (mysql_thread_safe); no where it cannot tell.
+bool clientLibraryServesThreads();
+
+// For the life of a thread of the program's own that opens sessions: the
+// library's per-thread state set up and released, where the library has the
+// calls for it. Make one at the top of the thread's function.
+class ClientLibraryThread {
+public:
+    ClientLibraryThread();
+    ~ClientLibraryThread();
+    ClientLibraryThread(const ClientLibraryThread&) = delete;
+    ClientLibraryThread& operator=(const ClientLibraryThread&) = delete;
+};
+
 // One column of the current row, read with the NULL rules of the query
 // object: NULL (and every column while there is no current row) reads as "",
 // 0, 0.0 and date-time 0.
