@@ -2,6 +2,7 @@
 // modal boxes and its progress bar, or a start where nobody can answer a box.
 #pragma once
 
+#include "engine/decision.h"
 #include "platform/stop_request.h"
 
 #include <string>
@@ -29,6 +30,10 @@ public:
     // Whether someone asked the program to stop (a signal); the run then ends
     // before the next order.
     virtual bool stopRequested() { return tavrel::stopRequested(); }
+    // One decision of the run, as it is taken: every level an order's walk
+    // reaches, and the order itself where it reaches none. Called on the
+    // run's thread; nothing is done with it unless the starter asks.
+    virtual void explain(const Decision& decision) { (void)decision; }
 };
 
 } // namespace tavrel
