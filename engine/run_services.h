@@ -2,6 +2,7 @@
 // modal boxes and its progress bar, or a start where nobody can answer a box.
 #pragma once
 
+#include "engine/decision.h"
 #include "platform/stop_request.h"
 
 #include <cstdio>
@@ -33,6 +34,10 @@ public:
     // One line for whoever reads the program's standard error: the run does
     // something otherwise than it was asked, and goes on.
     virtual void note(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+    // One decision of the run, as it is taken: every level an order's walk
+    // reaches, and the order itself where it reaches none. Called on the
+    // run's thread; nothing is done with it unless the starter asks.
+    virtual void explain(const Decision& decision) { (void)decision; }
 };
 
 } // namespace tavrel

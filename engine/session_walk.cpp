@@ -91,6 +91,10 @@ public:
     // The starter's thread pumps.
     void ProcessMessages() override {}
     bool stopRequested() override { return shared_.stopAsked.load(); }
+    // Told once the orders before this one have told theirs.
+    void explain(const Decision& decision) override {
+        events_.push_back([decision](RunServices& starter) { starter.explain(decision); });
+    }
 
     // What the order being walked told so far; dropped when it is walked again.
     std::vector<OrderEvent> takeEvents() { return std::move(events_); }
