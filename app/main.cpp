@@ -46,7 +46,7 @@ std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine
     parser.setApplicationDescription(
         QStringLiteral("Generates the pending multi-level commissions of the closed orders in the "
                        "ERP's database. Its settings are the section TAVREL of ERP.INI beside "
-                       "the program; besides one of the options below it takes no argument."));
+                       "the program; besides the options below it takes no argument."));
     // "-platform" is one unknown option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all would list Qt's own options, which

@@ -38,6 +38,9 @@ RunOutcome UnattendedRun::start() {
                                "] of " + settingsPath_ + ": the run is not started");
     }
     const RunOutcome outcome = program_.run();
+    if (outcome.stage == RunStage::BadSettings) {
+        return outcome; // a number of sessions refused: nothing started, nothing saved
+    }
     // A failed save is reported, and the program ends all the same. Every key
     // was loaded (a refused one starts no run and so reaches no save).
     closeSaveFailed_ = true;

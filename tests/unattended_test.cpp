@@ -340,7 +340,7 @@ const CommandLineCase kCommandLines[] = {
     {"help_says_what_it_takes",
      {"--help"},
      0,
-     "[^]*besides one of the options below it takes no argument\\.[^]*",
+     "[^]*besides the options below it takes no argument\\.[^]*",
      ""},
 };
 
@@ -370,6 +370,111 @@ TEST_P(CommandLineTest, IsAnsweredWithoutARun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scheduler, CommandLineTest, ::testing::ValuesIn(kCommandLines),
+                         testing::caseName);
+
+// The sessions a run walks its orders on: the command line, or else sessions=N
+// in the [tavrel] group of the option files; a number outside 1 to 64 starts
+// nothing (status 7, ERP.INI as it was) and says why; one that fits walks
+// the rows of one session.
+struct SessionsCase {
+    const char* name;
+    QStringList arguments;
+    const char* optionFile; // $HOME/.my.cnf; HOME is a folder of its own
+    int status;
+    const char* stderrPattern;
+    const char* summaryPattern;
+};
+
+const SessionsCase kSessionRequests[] = {
+    {"none_is_one", {}, "", 0, "", "tavrel: complete: 3 orders walked, 6 commission rows [^]*"},
+    {"on_the_command_line",
+     {"--sessions", "3"},
+     "",
+     0,
+     "",
+     "tavrel: complete: 3 orders walked, 6 commission rows [^]*"},
+    {"in_the_option_files",
+     {},
+     "[tavrel]\nsessions = 4\n",
+     0,
+     "",
+     "tavrel: complete: 3 orders walked, 6 commission rows [^]*"},
+    {"the_command_line_wins",
+     {"--sessions=2", "--previous-month"},
+     "[tavrel]\nsessions=none\n",
+     0,
+     "",
+     "tavrel: complete: 0 orders walked, [^]*"},
+    {"zero_on_the_command_line",
+     {"--sessions", "0"},
+     "",
+     7,
+     "tavrel: --sessions is '0': it must be a whole number of sessions from 1 to 64; the run "
+     "is not started\n",
+     "tavrel: setting cannot be used: 0 orders walked, [^]*"},
+    {"too_many_on_the_command_line",
+     {"--sessions=65"},
+     "",
+     7,
+     "tavrel: --sessions is '65': it must be a whole number of sessions from 1 to 64; the run "
+     "is not started\n",
+     "tavrel: setting cannot be used: [^]*"},
+    {"a_word_on_the_command_line",
+     {"--sessions", "eight"},
+     "",
+     7,
+     "tavrel: --sessions is 'eight': [^\\n]*\n",
+     "tavrel: setting cannot be used: [^]*"},
+    {"zero_in_the_option_files",
+     {},
+     "[tavrel]\nsessions=0\n",
+     7,
+     "tavrel: sessions in [^\\n]*/\\.my\\.cnf is '0': it must be a whole number of sessions "
+     "from 1 to 64\n",
+     "tavrel: setting cannot be used: 0 orders walked, [^]*"},
+    {"without_its_number",
+     {"--sessions"},
+     "",
+     2,
+     "tavrel: --sessions needs a number of sessions after it \\(1 to 64\\)\ntavrel: try "
+     "'--help'\n",
+     ""},
+};
+
+class SessionsRequestTest : public ::testing::TestWithParam<SessionsCase> {};
+
+TEST_P(SessionsRequestTest, IsTakenOrRefusedBeforeAnythingStarts) {
+    const SessionsCase& c = GetParam();
+    TestDatabase db;
+    testing::insertSmallNetwork(db);
+    SettingsLines settings = startingSettings(db);
+    testing::setKey(settings, "USUARIO", testing::testServer().user);
+    const std::string before = testing::settingsText(settings);
+    InstalledProgram program(before);
+    program.useBareEnvironment();
+    const testing::TempDir home;
+    testing::writeFile(home.file(".my.cnf"), c.optionFile);
+    QProcessEnvironment environment = program.process().processEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+    program.process().setProcessEnvironment(environment);
+    program.process().setArguments(c.arguments);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+
+    const std::string out = program.process().readAllStandardOutput().toStdString();
+    const std::string errors = program.process().readAllStandardError().toStdString();
+    EXPECT_EQ(program.process().exitCode(), c.status) << errors;
+    EXPECT_TRUE(std::regex_match(errors, std::regex(c.stderrPattern))) << errors;
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.summaryPattern))) << out;
+    if (c.status != 0) {
+        EXPECT_EQ(testing::readFile(program.settingsPath()), before);
+        EXPECT_EQ(db.value("select count(*) from comissao_clie"), "0");
+    } else if (!c.arguments.contains(QStringLiteral("--previous-month"))) {
+        EXPECT_EQ(testing::commissionRows(db), testing::expectedCommissionRows());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scheduler, SessionsRequestTest, ::testing::ValuesIn(kSessionRequests),
                          testing::caseName);
 
 struct PeriodCase {
