@@ -319,7 +319,9 @@ void RunTurn::admit(Connection& session) const {
     if (!view_) {
         return;
     }
-    const MemberAnswer answer = view_->identify(wsrepStatus(session));
+    const WsrepStatus status = wsrepStatus(session);
+    requireReady(status);
+    const MemberAnswer answer = view_->identify(status);
     if (answer.kind != MemberAnswer::Kind::Member || holders_.count(answer.uuid) == 0) {
         throw Exception("A session the commission run opened to walk orders on " +
                         session.hostName() +
