@@ -298,7 +298,8 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
         return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
                settingsPath_;
     case RunStage::BadSettings:
-        return program_.refusalText();
+        // A stored value refused at the load, or a number of sessions the run refused.
+        return outcome_.failure ? outcome_.failure->message : program_.refusalText();
     case RunStage::NoConnection:
     case RunStage::Connected:
         break;
