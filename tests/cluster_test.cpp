@@ -175,6 +175,23 @@ TEST_F(ClusterTest, ARunThroughOneNodeLeavesItsRowsOnEveryNode) {
     expectRowsOnEveryNode(3);
 }
 
+// Every extra session is admitted as a member holding the turn and waits for
+// its node as the run's own session does.
+TEST_F(ClusterTest, ARunOnFourSessionsThroughOneNodeLeavesItsRowsOnEveryNode) {
+    constexpr int kOrders = 24;
+    testing::insertChainNetwork(db, kOrders, "'2019-03-15'");
+    testing::SettingsLines settings = testing::settingsFor(db);
+    testing::setKey(settings, "HOST", nodeServer(2).host);
+    testing::setKey(settings, "PORTA", std::to_string(nodeServer(2).port));
+    testing::setKey(settings, "DATABASE", "15/03/2019");
+    InstalledProgram program(testing::settingsText(settings));
+    program.process().setArguments({QStringLiteral("--sessions"), QStringLiteral("4")});
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs)) << program.output();
+    EXPECT_EQ(program.process().exitCode(), 0) << program.output();
+    expectRowsOnEveryNode(kOrders);
+}
+
 TEST_F(ClusterTest, TwoProgramsAtOnceThroughTwoNodesLeaveOnePendingRowPerKey) {
     constexpr int kOrders = 60;
     testing::insertChainNetwork(db, kOrders, "'2019-03-15'");
