@@ -115,6 +115,8 @@ const StatementCase kStatements[] = {
     {"lock_holder_session", [] { return sessionStatement(42); },
      "select user, host, command, time from information_schema.processlist where id = 42"},
     {"end_statement", [] { return endStatementStatement(42); }, "kill query 42"},
+    {"read_committed", [] { return std::string(readCommittedStatement()); },
+     "set session transaction isolation level read committed"},
     {"wsrep_on", [] { return std::string(wsrepOnStatement()); }, "show variables like 'wsrep_on'"},
     {"wsrep_status", [] { return std::string(wsrepStatusStatement()); },
      "show status like 'wsrep%'"},
