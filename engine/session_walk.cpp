@@ -319,6 +319,13 @@ void SessionWalk::serve(Shared& shared) {
                 shared.handingOut = false;
             }
             turn_.check();
+            // The run's own session holds the run lock and sends nothing while
+            // the sessions walk: a server that ended it gave the lock away.
+            if (run_.con_->endedByServer()) {
+                throw Exception("The commission run lost its turn: the server ended the run's "
+                                "own session, which held the run lock, and the run stopped; run "
+                                "it again");
+            }
         } catch (...) {
             shared.fail(orders_.size(), currentFailure());
         }

@@ -225,6 +225,29 @@ TEST_F(SessionsTest, AStopLeavesNoOrderHalfWalked) {
     expectNoSessionLeftOpen();
 }
 
+// The run's own session holds the run lock and is idle while the others walk;
+// ended by the server, it no longer holds the turn, and the walk stops.
+TEST_F(SessionsTest, ALostTurnStopsEverySession) {
+    network();
+    earlierRows();
+    const std::string lock = "concat('tavrel.', left('" + db.name() + "', 57))";
+    window.onPump = [&] {
+        if (window.progressDone >= 3) {
+            const std::string holder = db.value("select is_used_lock(" + lock + ")");
+            if (!holder.empty()) {
+                db.exec("kill " + holder);
+            }
+        }
+    };
+    const RunOutcome outcome = runOn(4);
+    EXPECT_EQ(outcome.stage, RunStage::Connected);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_NE(outcome.failure->message.find("lost its turn"), std::string::npos)
+        << outcome.failure->message;
+    EXPECT_LT(outcome.counters.ordersWalked, kOrders);
+    expectNoSessionLeftOpen();
+}
+
 // Order 620's sponsor names a member code beyond the whole-number range: the
 // walk of that order fails at its second level, after its first level's row.
 TEST_F(SessionsTest, AFailureOnOneSessionLeavesOnlyItsOrderHalfWalkedAndTheNextRunConverges) {
