@@ -1,8 +1,9 @@
-// What the command line asks for. The program takes one option at most: the
-// help, the version, or a run over the month before the server's current one
-// (for a schedule's run just after a month's end). Anything beside it is a
-// usage error, so that a mistyped crontab line ends with status 2 instead of
-// doing something else without a word.
+// What the command line asks for: the help or the version alone, or a run
+// with at most one each of: the month before the server's current one (for a
+// schedule's run just after a month's end), a preview that writes nothing,
+// and a report of the run's decisions into a file. Anything else is a usage
+// error, so that a mistyped crontab line ends with status 2 instead of doing
+// something else without a word.
 #pragma once
 
 #include <string>
@@ -11,11 +12,15 @@
 namespace tavrel {
 
 inline constexpr char kPreviousMonthOption[] = "--previous-month";
+inline constexpr char kPreviewOption[] = "--preview";
+inline constexpr char kReportOption[] = "--report"; // followed by the file, or =file
 
 struct CommandLine {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
     bool previousMonth = false; // with Run
+    bool preview = false;       // with Run
+    std::string reportPath;     // with Run: empty without --report
     // With Usage: the first argument is an option nobody knows (the parser of
     // the help names it in its words), or the argument that was not expected.
     bool unknownOption = false;

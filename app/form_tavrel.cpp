@@ -316,8 +316,11 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
     return outcome_.failure->message;
 }
 
+// A preview leaves ERP.INI as it found it; "Salvar" still stores the boxes.
 void TForm_Tavrel::FormClose() {
-    SaveSettings();
+    if (!program_.preview()) {
+        SaveSettings();
+    }
 }
 
 void TForm_Tavrel::Button1Click() {

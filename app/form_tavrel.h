@@ -57,6 +57,9 @@ public:
     // Asked for on the command line before the window is shown: the run walks
     // the month before the server's current one.
     void setPreviousMonth(bool previousMonth) { program_.setPreviousMonth(previousMonth); }
+    // The run as the command line asks for it (a preview, a report), before
+    // the window is shown.
+    ProgramRun& program() { return program_; }
 
     // Adds a paragraph to the status beside the boxes, in the free space
     // right of them: why a run that no box explained did not complete, and

@@ -6,6 +6,7 @@
 // line goes to standard output. The exit status tells how the run ended.
 #include "app/application_title.h"
 #include "app/command_line.h"
+#include "app/decision_report.h"
 #include "app/form_tavrel.h"
 #include "app/message_boxes.h"
 #include "app/no_display.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +34,11 @@ namespace {
 // --help and --version, which print and end before the settings are read;
 // --previous-month alone runs; anything else on the command line is a usage
 // error. Returns the status to end with, or nothing for a run.
-std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth) {
+std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine& run) {
     const tavrel::CommandLine line =
         tavrel::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.action == tavrel::CommandLine::Action::Run) {
-        previousMonth = line.previousMonth;
+        run = line;
         return std::nullopt;
     }
     QCoreApplication application(argc, argv);
@@ -59,6 +61,15 @@ std::optional<int> answerCommandLine(int argc, char* argv[], bool& previousMonth
         QString::fromLatin1(tavrel::kPreviousMonthOption + 2),
         QStringLiteral("Walks the closed orders of the month before the server's current one, "
                        "whatever day ERP.INI names; for a run just after a month's end.")));
+    parser.addOption(QCommandLineOption(
+        QString::fromLatin1(tavrel::kPreviewOption + 2),
+        QStringLiteral("Reads as a run does and writes nothing, neither rows nor ERP.INI; the "
+                       "summary line tells what a run would write and replace.")));
+    parser.addOption(QCommandLineOption(
+        QString::fromLatin1(tavrel::kReportOption + 2),
+        QStringLiteral("Writes one CSV line per decision of the run (or of the preview) into "
+                       "<file>, replacing it when the run ends."),
+        QStringLiteral("file")));
     if (line.action == tavrel::CommandLine::Action::Help) {
         tavrel::writeStandardOutput(parser.helpText().toStdString());
         return static_cast<int>(tavrel::ExitStatus::Complete);
@@ -98,18 +109,58 @@ void keepQtToItsFailures(QtMsgType type, const QMessageLogContext&, const QStrin
     }
 }
 
+// The report file asked for, created before anything else is done: a run
+// whose report cannot be written does not start. Returns the status to end
+// with when it cannot be created.
+std::optional<int> createDecisionReport(const tavrel::CommandLine& line,
+                                        std::unique_ptr<tavrel::DecisionReport>& report) {
+    if (line.reportPath.empty()) {
+        return std::nullopt;
+    }
+    std::string reason;
+    report = tavrel::DecisionReport::create(line.reportPath, reason);
+    if (report) {
+        return std::nullopt;
+    }
+    tavrel::writeStandardError(std::string(tavrel::kProgramName) + ": the report " +
+                               line.reportPath + " cannot be created: " + reason +
+                               "; the run is not started\n");
+    return static_cast<int>(tavrel::ExitStatus::SettingsUnusable);
+}
+
+// Puts the report in place, its last line saying where a run that did not
+// complete stopped; a report that could not be written is a failure reported.
+void finishDecisionReport(tavrel::DecisionReport* report, const tavrel::RunOutcome& outcome,
+                          const tavrel::ProgramRun& program, tavrel::MessageBoxes& boxes,
+                          int reported) {
+    if (report == nullptr) {
+        return;
+    }
+    const std::optional<std::string> failed =
+        report->finish(tavrel::stoppedLine(outcome, reported, program.lastRunMessage()));
+    if (failed) {
+        boxes.reportSilentFailure("The report " + report->path() +
+                                  " could not be written: " + *failed);
+    }
+}
+
 // Nobody can answer a box: the run without a window, and its summary line.
-int runUnattended(std::chrono::steady_clock::time_point started, bool previousMonth) {
+int runUnattended(std::chrono::steady_clock::time_point started, const tavrel::CommandLine& line,
+                  tavrel::DecisionReport* report) {
     tavrel::StandardErrorBoxes standardError;
     tavrel::CountingMessageBoxes boxes(standardError);
     const std::string settingsFile = tavrel::settingsFilePath();
-    tavrel::UnattendedRun program(settingsFile, boxes, previousMonth);
+    tavrel::UnattendedRun program(settingsFile, boxes, line.previousMonth);
+    program.program().setPreview(line.preview);
+    program.program().setDecisionReport(report);
     const tavrel::RunOutcome outcome = program.start();
+    finishDecisionReport(report, outcome, program.program(), boxes, boxes.reported());
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
     const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile,
                                                    program.refusedSettings());
-    tavrel::writeSummaryLine(tavrel::summaryLine(outcome, boxes.reported(), taken, scope));
+    tavrel::writeSummaryLine(
+        tavrel::summaryLine(outcome, boxes.reported(), taken, scope, line.preview));
     return static_cast<int>(
         tavrel::exitStatusFor(outcome, boxes.reported(), program.closeSaveFailed()));
 }
@@ -118,11 +169,15 @@ int runUnattended(std::chrono::steady_clock::time_point started, bool previousMo
 
 int main(int argc, char* argv[]) {
     tavrel::useStartersConsole();
-    bool previousMonth = false;
-    if (const std::optional<int> status = answerCommandLine(argc, argv, previousMonth)) {
+    tavrel::CommandLine line;
+    if (const std::optional<int> status = answerCommandLine(argc, argv, line)) {
         return *status;
     }
     const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<tavrel::DecisionReport> report;
+    if (const std::optional<int> status = createDecisionReport(line, report)) {
+        return *status;
+    }
     tavrel::watchForStopRequests();
     tavrel::choosePlatformWithoutDisplay();
     const QtMessageHandler qtMessages = qInstallMessageHandler(keepQtToItsFailures);
@@ -133,13 +188,15 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (tavrel::nobodyCanAnswer()) {
-        return runUnattended(started, previousMonth);
+        return runUnattended(started, line, report.get());
     }
     qInstallMessageHandler(qtMessages);
     tavrel::ModalMessageBoxes modal;
     tavrel::CountingMessageBoxes boxes(modal);
     tavrel::TForm_Tavrel Form_Tavrel(tavrel::settingsFilePath(), boxes);
-    Form_Tavrel.setPreviousMonth(previousMonth);
+    Form_Tavrel.setPreviousMonth(line.previousMonth);
+    Form_Tavrel.program().setPreview(line.preview);
+    Form_Tavrel.program().setDecisionReport(report.get());
     const auto sessionEndWatch = tavrel::watchForSessionEnd([&Form_Tavrel] {
         if (!Form_Tavrel.endRequested()) {
             Form_Tavrel.close();
@@ -162,6 +219,20 @@ int main(int argc, char* argv[]) {
         QObject::connect(&stopWatch, &QTimer::timeout, closeOnStopRequest);
         stopWatch.start(200);
         QApplication::exec();
+    }
+    finishDecisionReport(report.get(), Form_Tavrel.outcome(), Form_Tavrel.program(), boxes,
+                         boxes.reported());
+    // A preview's figures are its point: its summary line is written with
+    // the window too.
+    if (line.preview) {
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        const tavrel::ProgramRun& program = Form_Tavrel.program();
+        tavrel::writeSummaryLine(tavrel::summaryLine(
+            Form_Tavrel.outcome(), boxes.reported(), taken,
+            tavrel::runScopeText(program.runSettings(), Form_Tavrel.outcome(),
+                                 Form_Tavrel.settingsPath(), program.refusedSettings()),
+            true));
     }
     return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported(),
                                                   Form_Tavrel.closeSaveFailed()));

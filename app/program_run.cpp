@@ -38,6 +38,7 @@ RunOutcome ProgramRun::run() {
 RunSettings ProgramRun::runSettings() const {
     RunSettings settings = runSettingsFor(fields_, settingsPath_);
     settings.previousMonth = previousMonth_;
+    settings.preview = preview_;
     return settings;
 }
 
@@ -58,6 +59,12 @@ void ProgramRun::showProgress(int done, int total) {
 
 void ProgramRun::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void ProgramRun::explain(const Decision& decision) {
+    if (report_ != nullptr) {
+        report_->write(decision);
+    }
 }
 
 } // namespace tavrel

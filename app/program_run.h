@@ -6,6 +6,7 @@
 // what they make of it: a window that waits or closes, or lines and a status.
 #pragma once
 
+#include "app/decision_report.h"
 #include "app/message_boxes.h"
 #include "engine/commission_run.h"
 #include "fields/fields.h"
@@ -28,6 +29,11 @@ public:
 
     // The run walks the month before the server's current one.
     void setPreviousMonth(bool previousMonth) { previousMonth_ = previousMonth; }
+    // The run is a preview: it reads as a run does and writes nothing.
+    void setPreview(bool preview) { preview_ = preview; }
+    bool preview() const { return preview_; }
+    // Where the run's decisions go, one line each; none: nowhere.
+    void setDecisionReport(DecisionReport* report) { report_ = report; }
 
     // Loads the settings into the boxes, each failure in the error box (one
     // box for all). Returns the note on a newer VirtualStore copy of the
@@ -59,12 +65,15 @@ public:
     void showMessageAbout(const std::string& text, const std::string& subject) override;
     void showProgress(int done, int total) override;
     void ProcessMessages() override;
+    void explain(const Decision& decision) override;
 
 private:
     const std::string settingsPath_;
     WindowFields& fields_;
     MessageBoxes& boxes_;
     bool previousMonth_ = false;
+    bool preview_ = false;
+    DecisionReport* report_ = nullptr;
     std::string failures_;
     std::vector<std::string> notLoaded_;
     std::vector<std::pair<std::string, std::string>> refused_;

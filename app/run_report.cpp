@@ -115,11 +115,22 @@ const char* endingWords(const RunOutcome& run, int reported) {
 }
 
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
-                        const std::string& scope) {
+                        const std::string& scope, bool preview) {
     const char* const ending = endingWords(run, reported);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
     const RunCounters& counters = run.counters;
+    if (preview) {
+        char total[64];
+        std::snprintf(total, sizeof total, "%.2f", counters.commissionTotal);
+        return std::string(kProgramName) + ": preview, " + ending + ": " +
+               std::to_string(counters.ordersWalked) + " orders walked, " +
+               std::to_string(counters.rowsWritten) + " commission rows would be written, " +
+               std::to_string(counters.pendingRowsReplaced) + " pending rows would be replaced, " +
+               std::to_string(counters.levelsLeftAlone) +
+               " levels would be left alone (finalised row), total comissao " + total + ", " +
+               std::to_string(reported) + " failures reported, " + seconds + " s; " + scope;
+    }
     return std::string(kProgramName) + ": " + ending + ": " +
            std::to_string(counters.ordersWalked) + " orders walked, " +
            std::to_string(counters.rowsWritten) + " commission rows written, " +

@@ -65,7 +65,10 @@ const char* endingWords(const RunOutcome& run, int reported);
 
 // "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
 // scope says what the run was to walk (run_scope.h).
+// A preview's line starts "tavrel: preview, <how it ended>:" and tells what
+// a run would do: rows it would write, pending rows it would replace, levels
+// it would leave alone and the comissao it would write.
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
-                        const std::string& scope);
+                        const std::string& scope, bool preview = false);
 
 } // namespace tavrel

@@ -36,6 +36,10 @@ RunOutcome UnattendedRun::start() {
                                "] of " + settingsPath_ + ": the run is not started");
     }
     const RunOutcome outcome = program_.run();
+    // A preview leaves ERP.INI as it found it: it is to change nothing.
+    if (program_.preview()) {
+        return outcome;
+    }
     // A failed save is reported, and the program ends all the same. Every key
     // was loaded (a refused one starts no run and so reaches no save).
     closeSaveFailed_ = true;

@@ -182,7 +182,9 @@ void CommissionRun::walkOrders() {
         services_.showProgress(outcome_.counters.ordersWalked + 1, selected);
         const OrderContext order = orderAt(orders);
         wait_->begin("the statements of order " + std::to_string(order.orderCode));
+        outcome_.stoppedAtOrder = order.orderCode;
         GenerateOrderCommissions(order);
+        outcome_.stoppedAtOrder = 0;
         ++outcome_.counters.ordersWalked;
         orders.next();
     }

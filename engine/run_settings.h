@@ -41,6 +41,9 @@ struct RunSettings {
     // whatever day the settings name.
     bool previousMonth = false;
     WholeNumberSetting movementType; // tipomovimento; 0 or less: every type
+    // Asked for on the command line: the run reads as a run does, in the same
+    // order, and writes nothing; each pending-row deletion is a count instead.
+    bool preview = false;
 };
 
 } // namespace tavrel

@@ -29,6 +29,7 @@ struct ClientLibrary {
     decltype(&::mysql_real_query) mysql_real_query;
     decltype(&::mysql_store_result) mysql_store_result;
     decltype(&::mysql_field_count) mysql_field_count;
+    decltype(&::mysql_affected_rows) mysql_affected_rows;
     decltype(&::mysql_free_result) mysql_free_result;
     decltype(&::mysql_num_fields) mysql_num_fields;
     decltype(&::mysql_num_rows) mysql_num_rows;
@@ -44,6 +45,7 @@ struct ClientLibrary {
     decltype(&::mysql_stmt_param_count) mysql_stmt_param_count;
     decltype(&::mysql_stmt_bind_param) mysql_stmt_bind_param;
     decltype(&::mysql_stmt_execute) mysql_stmt_execute;
+    decltype(&::mysql_stmt_affected_rows) mysql_stmt_affected_rows;
     decltype(&::mysql_stmt_field_count) mysql_stmt_field_count;
     decltype(&::mysql_stmt_store_result) mysql_stmt_store_result;
     decltype(&::mysql_stmt_free_result) mysql_stmt_free_result;

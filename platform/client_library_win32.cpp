@@ -117,6 +117,7 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
     need("mysql_real_query", t.mysql_real_query);
     need("mysql_store_result", t.mysql_store_result);
     need("mysql_field_count", t.mysql_field_count);
+    need("mysql_affected_rows", t.mysql_affected_rows);
     need("mysql_free_result", t.mysql_free_result);
     need("mysql_num_fields", t.mysql_num_fields);
     need("mysql_num_rows", t.mysql_num_rows);
@@ -132,6 +133,7 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
     need("mysql_stmt_param_count", t.mysql_stmt_param_count);
     need("mysql_stmt_bind_param", t.mysql_stmt_bind_param);
     need("mysql_stmt_execute", t.mysql_stmt_execute);
+    need("mysql_stmt_affected_rows", t.mysql_stmt_affected_rows);
     need("mysql_stmt_field_count", t.mysql_stmt_field_count);
     need("mysql_stmt_store_result", t.mysql_stmt_store_result);
     need("mysql_stmt_free_result", t.mysql_stmt_free_result);

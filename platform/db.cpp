@@ -624,16 +624,17 @@ void Query::setParamText(std::string_view name, std::string value) {
     p.text = std::move(value);
 }
 
-void Query::execSql() {
+long long Query::execSql() {
     close();
     MYSQL* mysql = connection_.handle();
     if (params_.empty()) {
         check(client().mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+        const auto changed = static_cast<long long>(client().mysql_affected_rows(mysql));
         const std::unique_ptr<MYSQL_RES, FreeResult> result(client().mysql_store_result(mysql));
         if (result == nullptr && client().mysql_field_count(mysql) != 0) {
             raise(mysql);
         }
-        return;
+        return changed;
     }
 
     Connection::PreparedStatement& statement = connection_.prepared(preparedText_);
@@ -673,10 +674,12 @@ void Query::execSql() {
     }
     check(bindStatementParameters(stmt, binds), stmt);
     check(client().mysql_stmt_execute(stmt), stmt);
+    const auto changed = static_cast<long long>(client().mysql_stmt_affected_rows(stmt));
     if (client().mysql_stmt_field_count(stmt) != 0) {
         check(client().mysql_stmt_store_result(stmt), stmt);
         check(client().mysql_stmt_free_result(stmt), stmt);
     }
+    return changed;
 }
 
 } // namespace tavrel

@@ -198,8 +198,9 @@ public:
     void setParamDate(std::string_view name, DateTime value); // the date part only
     void setParamText(std::string_view name, std::string value);
 
-    // Runs a statement that returns no rows.
-    void execSql();
+    // Runs a statement that returns no rows; returns the rows it changed
+    // (deleted, inserted, updated) as the server counts them.
+    long long execSql();
 
 private:
     struct Param;
