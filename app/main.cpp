@@ -32,8 +32,9 @@
 namespace {
 
 // --help and --version, which print and end before the settings are read;
-// --previous-month alone runs; anything else on the command line is a usage
-// error. Returns the status to end with, or nothing for a run.
+// --previous-month, --preview and --report FILE run; anything else on the
+// command line is a usage error. Returns the status to end with, or nothing
+// for a run.
 std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine& run) {
     const tavrel::CommandLine line =
         tavrel::readCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -48,7 +49,7 @@ std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine
     parser.setApplicationDescription(
         QStringLiteral("Generates the pending multi-level commissions of the closed orders in the "
                        "ERP's database. Its settings are the section TAVREL of ERP.INI beside "
-                       "the program; besides one of the options below it takes no argument."));
+                       "the program; besides the options below it takes no argument."));
     // "-platform" is one unknown option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all would list Qt's own options, which
@@ -203,6 +204,10 @@ int main(int argc, char* argv[]) {
         }
     });
     Form_Tavrel.showMainWindow();
+    // The run is over once the window is shown: its report is put in place
+    // now, not when the window that stays for the user is closed.
+    finishDecisionReport(report.get(), Form_Tavrel.outcome(), Form_Tavrel.program(), boxes,
+                         boxes.reported());
     // A stop asked for, during the run or while the window waits for the
     // user, ends the program the way the user's close does (the settings
     // saved); a run it stopped ends with a status of its own.
@@ -220,8 +225,6 @@ int main(int argc, char* argv[]) {
         stopWatch.start(200);
         QApplication::exec();
     }
-    finishDecisionReport(report.get(), Form_Tavrel.outcome(), Form_Tavrel.program(), boxes,
-                         boxes.reported());
     // A preview's figures are its point: its summary line is written with
     // the window too.
     if (line.preview) {

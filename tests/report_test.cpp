@@ -7,6 +7,7 @@
 #include "support/named_cases.h"
 #include "support/plug_puller.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 #include "support/window_harness.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ using testing::SettingsLines;
 using testing::TestDatabase;
 
 constexpr int kEndsWithinMs = 60'000;
+constexpr char kHeader[] =
+    "order,buyer,closed_on,base,level,sponsor,outcome,rate,fixed_amount,commission,replaced";
 
 struct ProgramResult {
     int status = -1;
@@ -170,8 +173,7 @@ TEST_P(OutcomeTest, PreviewThenRunReportTheSameLines) {
     testing::ErpData(db).level(3, 1, 1);
     c.change(db);
     const std::string today = db.value("select current_date");
-    std::vector<std::string> expected{"order,buyer,closed_on,base,level,sponsor,outcome,rate,"
-                                      "fixed_amount,commission,replaced"};
+    std::vector<std::string> expected{kHeader};
     for (std::string line : c.lines) {
         line.replace(line.find(",D,"), 3, "," + today + ",");
         expected.push_back(line);
@@ -365,6 +367,67 @@ TEST_P(StoppedRunTest, ReportEndsWithWhereItStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, StoppedRunTest, ::testing::ValuesIn(kStops), testing::caseName);
+
+struct WindowReportCase {
+    const char* name;
+    bool preview;
+};
+
+const WindowReportCase kWindowReports[] = {{"run", false}, {"preview", true}};
+
+class WindowReportTest : public ::testing::TestWithParam<WindowReportCase> {};
+
+// With a display the same options give the same report; the window closes by
+// itself after a complete run as it always has, and a preview's close leaves
+// ERP.INI and every table as they were.
+TEST_P(WindowReportTest, TheWindowWritesTheSameReport) {
+    const WindowReportCase& c = GetParam();
+    testing::VirtualDisplay display;
+    TestDatabase db;
+    insertNetwork(db);
+    SettingsLines settings = monthSettings(db);
+    testing::setKey(settings, "USUARIO", "TAVREL"); // a run's close writes it in lower case
+    const std::string before = testing::settingsText(settings);
+    InstalledProgram program(before);
+    program.useDisplay(display.name());
+    const std::string report = program.directory() + "/window.csv";
+    QStringList arguments{"--report", QString::fromStdString(report)};
+    if (c.preview) {
+        arguments.prepend("--preview");
+    }
+    const std::vector<testing::Row> tables = tableChecksums(db);
+    program.process().setArguments(arguments);
+    program.process().start();
+    ASSERT_TRUE(program.process().waitForFinished(kEndsWithinMs)) << program.output();
+    EXPECT_EQ(program.process().exitCode(), 0) << program.output();
+    // With a display only a preview writes its summary line: its figures are its point.
+    const std::string out = program.process().readAllStandardOutput().toStdString();
+    EXPECT_EQ(out.rfind("tavrel: preview, complete: 1 orders walked, 2 commission rows would be "
+                        "written, 0 pending rows would be replaced, 0 levels would be left alone "
+                        "(finalised row), total comissao 41.50, 0 failures reported, ",
+                        0) == 0,
+              c.preview)
+        << out;
+    if (!c.preview) {
+        EXPECT_EQ(out, "");
+    }
+    const std::string today = db.value("select current_date");
+    EXPECT_EQ(
+        reportLines(report),
+        (std::vector<std::string>{kHeader, "500,30," + today + ",390.00,1,20,written,10,0,39.00,0",
+                                  "500,30," + today + ",390.00,2,10,written,2.5,1,2.50,0"}));
+    if (c.preview) {
+        EXPECT_EQ(tableChecksums(db), tables);
+        EXPECT_EQ(testing::readFile(program.settingsPath()), before);
+    } else {
+        EXPECT_EQ(db.value("select count(*) from comissao_clie"), "2");
+        EXPECT_NE(testing::readFile(program.settingsPath()).find("\nUSUARIO=tavrel\n"),
+                  std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, WindowReportTest, ::testing::ValuesIn(kWindowReports),
+                         testing::caseName);
 
 // A report that cannot be created stops the program before it connects.
 TEST(ReportFile, ThatCannotBeCreatedStartsNoRun) {

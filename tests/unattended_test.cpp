@@ -340,7 +340,7 @@ const CommandLineCase kCommandLines[] = {
     {"help_says_what_it_takes",
      {"--help"},
      0,
-     "[^]*besides one of the options below it takes no argument\\.[^]*",
+     "[^]*besides the options below it takes no argument\\.[^]*",
      ""},
 };
 
