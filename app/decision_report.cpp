@@ -131,14 +131,18 @@ std::optional<std::string> stoppedLine(const RunOutcome& run, int reported,
 
 std::unique_ptr<DecisionReport> DecisionReport::create(const std::string& path,
                                                        std::string& reason) {
-    auto file = std::make_unique<QSaveFile>(QString::fromStdString(path));
+    auto file = std::make_unique<QSaveFile>(QString::fromLocal8Bit(path));
     if (!file->open(QIODevice::WriteOnly)) {
         reason = file->errorString().toStdString();
         return nullptr;
     }
-    std::unique_ptr<DecisionReport> report(new DecisionReport(path, std::move(file)));
+    std::unique_ptr<DecisionReport> report(new DecisionReport(pathText(path), std::move(file)));
     report->writeLine(kReportHeader);
     return report;
+}
+
+std::string DecisionReport::pathText(const std::string& path) {
+    return QString::fromLocal8Bit(path).toStdString();
 }
 
 DecisionReport::DecisionReport(std::string path, std::unique_ptr<QSaveFile> file)

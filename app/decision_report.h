@@ -28,7 +28,11 @@ class DecisionReport {
 public:
     // Creates the file beside path that the report is written to; on failure
     // the reason, in the system's words, comes back and nothing is created.
+    // path: as the command line gives it, in the system's 8-bit encoding
+    // (Windows' ANSI code page, UTF-8 elsewhere).
     static std::unique_ptr<DecisionReport> create(const std::string& path, std::string& reason);
+    // A path of the command line as UTF-8 text, for the lines that name it.
+    static std::string pathText(const std::string& path);
     ~DecisionReport();
     DecisionReport(const DecisionReport&) = delete;
     DecisionReport& operator=(const DecisionReport&) = delete;
@@ -39,7 +43,7 @@ public:
     // reason when the report could not be written.
     std::optional<std::string> finish(const std::optional<std::string>& last);
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return path_; } // UTF-8
 
 private:
     DecisionReport(std::string path, std::unique_ptr<QSaveFile> file);

@@ -124,8 +124,8 @@ std::optional<int> createDecisionReport(const tavrel::CommandLine& line,
         return std::nullopt;
     }
     tavrel::writeStandardError(std::string(tavrel::kProgramName) + ": the report " +
-                               line.reportPath + " cannot be created: " + reason +
-                               "; the run is not started\n");
+                               tavrel::DecisionReport::pathText(line.reportPath) +
+                               " cannot be created: " + reason + "; the run is not started\n");
     return static_cast<int>(tavrel::ExitStatus::SettingsUnusable);
 }
 
