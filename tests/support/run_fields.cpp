@@ -12,8 +12,10 @@ RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
     fields.day.setText(dateText);
 }
 
-CommissionRun RunFields::newRun(RunServices& services) {
-    return CommissionRun(runSettingsFrom(fields), services);
+CommissionRun RunFields::newRun(RunServices& services, bool preview) {
+    RunSettings settings = runSettingsFrom(fields);
+    settings.preview = preview;
+    return CommissionRun(std::move(settings), services);
 }
 
 } // namespace tavrel::testing
