@@ -14,6 +14,7 @@
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
 #include "platform/inifile.h"
+#include "platform/translation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -278,8 +279,7 @@ void TForm_Tavrel::FormShow() {
 }
 
 void TForm_Tavrel::tellWhyTheRunEnded() {
-    const std::string line =
-        std::string(endingWords(outcome_, 0)) + ": " + oneLine(whyTheRunEnded());
+    const std::string line = endingWords(outcome_, 0) + ": " + oneLine(whyTheRunEnded());
     writeReportLine(std::string(kProgramName) + ": " + line);
     // The refused settings, a failure after the connection and the run's own
     // message have had their box; an empty host, a failed connection and a
@@ -295,8 +295,8 @@ void TForm_Tavrel::tellWhyTheRunEnded() {
 std::string TForm_Tavrel::whyTheRunEnded() const {
     switch (outcome_.stage) {
     case RunStage::NotStarted:
-        return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
-               settingsPath_;
+        return withValues(inUserLanguage("Report", "HOST is empty in section [%1] of %2"),
+                          {kSettingsSection, settingsPath_});
     case RunStage::BadSettings:
         return program_.refusalText();
     case RunStage::NoConnection:

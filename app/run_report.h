@@ -61,7 +61,7 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFail
 
 // How a run ended, in the words the summary line and the line of a run that
 // did not complete say it: "complete", "no connection", "stopped on request", ...
-const char* endingWords(const RunOutcome& run, int reported);
+std::string endingWords(const RunOutcome& run, int reported);
 
 // "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
 // scope says what the run was to walk (run_scope.h).

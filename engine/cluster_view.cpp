@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/textconv.h"
+#include "platform/translation.h"
 
 #include <charconv>
 
@@ -61,10 +62,12 @@ long long statusNumber(const WsrepStatus& status, std::string_view name) {
     const std::string& text = statusValue(status, name);
     const auto value = wholeNumber(text);
     if (!value) {
-        throw Exception("The database server is a cluster node whose " + std::string(name) +
-                        " reads \"" + text +
-                        "\", not a number: the commission run cannot tell the members of "
-                        "the cluster; nothing was written");
+        throw Exception(withValues(
+            inUserLanguage(
+                "Cluster",
+                "The database server is a cluster node whose %1 reads \"%2\", not a number: the "
+                "commission run cannot tell the members of the cluster; nothing was written"),
+            {name, text}));
     }
     return *value;
 }
@@ -123,12 +126,13 @@ ClusterView::ClusterView(const WsrepStatus& status)
     const std::vector<std::string_view> entries = split(addresses, ',');
     if (size < 1 || static_cast<long long>(entries.size()) != size || ownIndex < 0 ||
         ownIndex >= size || stateUuid_.empty() || ownUuid_.empty()) {
-        throw Exception("The database server is a cluster node whose view of the cluster does "
-                        "not add up (wsrep_cluster_size " +
-                        std::to_string(size) + ", wsrep_local_index " + std::to_string(ownIndex) +
-                        ", wsrep_incoming_addresses \"" + addresses +
-                        "\"): the commission run cannot tell the members of the cluster; "
-                        "nothing was written");
+        throw Exception(withValues(
+            inUserLanguage(
+                "Cluster",
+                "The database server is a cluster node whose view of the cluster does not add up "
+                "(wsrep_cluster_size %1, wsrep_local_index %2, wsrep_incoming_addresses \"%3\"): "
+                "the commission run cannot tell the members of the cluster; nothing was written"),
+            {std::to_string(size), std::to_string(ownIndex), addresses}));
     }
     ownIndex_ = static_cast<int>(ownIndex);
     for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -5,17 +5,19 @@
 #include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 namespace tavrel {
 namespace {
 
 // What a failed check or deletion of one level was about, for a line that
 // stands for its box: the box's text names neither order nor sponsor.
-std::string levelStatement(const char* statement, const OrderContext& order, int sponsorCode,
+std::string levelStatement(const std::string& statement, const OrderContext& order, int sponsorCode,
                            const CommissionLevel& level) {
-    return std::string(statement) + " for order " + std::to_string(order.orderCode) + ", sponsor " +
-           std::to_string(sponsorCode) + ", level " + std::to_string(level.nivel) +
-           "; that level wrote nothing";
+    return withValues(inUserLanguage("Run", "%1 for order %2, sponsor %3, level %4; that level "
+                                            "wrote nothing"),
+                      {statement, std::to_string(order.orderCode), std::to_string(sponsorCode),
+                       std::to_string(level.nivel)});
 }
 
 } // namespace
@@ -94,10 +96,12 @@ void CommissionRun::walkSponsorChain(const OrderContext& order,
 // pending rows for the order give way to one new row.
 void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode, double base,
                                       const CommissionLevel& level) {
-    const AuxResult finalised = ExecAuxSQL(
-        erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode, sponsorCode,
-                                        erp::kOrderEntryType),
-        AuxMode::FirstColumn, levelStatement("the finalised-row check", order, sponsorCode, level));
+    const AuxResult finalised =
+        ExecAuxSQL(erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode,
+                                                   sponsorCode, erp::kOrderEntryType),
+                   AuxMode::FirstColumn,
+                   levelStatement(inUserLanguage("Run", "the finalised-row check"), order,
+                                  sponsorCode, level));
     if (finalised.failed) {
         return; // shown already; the level is skipped as if the row existed
     }
@@ -105,10 +109,12 @@ void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode
         ++outcome_.counters.levelsLeftAlone;
         return;
     }
-    const AuxResult deletion = ExecAuxSQL(
-        erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode, sponsorCode,
-                                         erp::kOrderEntryType),
-        AuxMode::Execute, levelStatement("the pending-row deletion", order, sponsorCode, level));
+    const AuxResult deletion =
+        ExecAuxSQL(erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode,
+                                                    sponsorCode, erp::kOrderEntryType),
+                   AuxMode::Execute,
+                   levelStatement(inUserLanguage("Run", "the pending-row deletion"), order,
+                                  sponsorCode, level));
     // A pending row that could not be deleted must not get a twin: the
     // sponsor would be paid twice for the order.
     if (!deletion.failed) {

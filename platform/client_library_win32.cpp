@@ -10,6 +10,7 @@
 #include "platform/client_library_win32.h"
 
 #include "platform/exception.h"
+#include "platform/translation.h"
 #include "platform/wide_text_win32.h"
 
 #include <windows.h>
@@ -76,11 +77,12 @@ struct Attempt {
 std::string windowsError(DWORD error) {
     switch (error) {
     case ERROR_MOD_NOT_FOUND:
-        return "not found";
+        return inUserLanguage("ClientLibrary", "not found");
     case ERROR_BAD_EXE_FORMAT:
-        return "not a 64-bit Windows library";
+        return inUserLanguage("ClientLibrary", "not a 64-bit Windows library");
     default:
-        return "Windows error " + std::to_string(error);
+        return withValues(inUserLanguage("ClientLibrary", "Windows error %1"),
+                          {std::to_string(error)});
     }
 }
 
@@ -160,7 +162,8 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
     const Version kind = classify(version);
     if (kind == Version::TooOld) {
         ::FreeLibrary(module);
-        return {nullptr, "older than MySQL 5.0 (" + std::to_string(version) + ")"};
+        return {nullptr, withValues(inUserLanguage("ClientLibrary", "older than MySQL 5.0 (%1)"),
+                                    {std::to_string(version)})};
     }
     t.characterSet = kind == Version::Current ? "utf8mb4" : "utf8";
     t.bindsAsMySql50 = kind == Version::MySql50;
@@ -189,7 +192,9 @@ std::unique_ptr<LoadedClientLibrary> loadClientLibrary(const std::string& folder
         }
         tried += (tried.empty() ? "" : ", ") + std::string(name) + " (" + attempt.whyNot + ")";
     }
-    throw Exception("No MySQL client library could be loaded; tried " + tried);
+    throw Exception(withValues(
+        inUserLanguage("ClientLibrary", "No MySQL client library could be loaded; tried %1"),
+        {tried}));
 }
 
 const ClientLibrary& clientLibrary() {

@@ -1,6 +1,7 @@
 #include "platform/client_options.h"
 
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -155,7 +156,8 @@ public:
 };
 
 std::string placeOf(const std::string& file, int line) {
-    return "Option file " + file + ", line " + std::to_string(line) + ": ";
+    return withValues(inUserLanguage("OptionFiles", "Option file %1, line %2: "),
+                      {file, std::to_string(line)});
 }
 
 class Reader {
@@ -205,8 +207,11 @@ private:
             if (text.front() == '[') {
                 const auto end = text.find(']');
                 if (end == std::string_view::npos) {
-                    throw FileFault(placeOf(file, number) + "the group name '" +
-                                    std::string(trimmed(text)) + "' has no closing ']'");
+                    throw FileFault(
+                        placeOf(file, number) +
+                        withValues(
+                            inUserLanguage("OptionFiles", "the group name '%1' has no closing ']'"),
+                            {trimmed(text)}));
                 }
                 group = groups_.count(lowered(trimmed(text.substr(1, end - 1)))) != 0
                             ? Group::Read
@@ -215,7 +220,9 @@ private:
             }
             if (group == Group::None) {
                 // Not quoted: the line may hold a password.
-                throw FileFault(placeOf(file, number) + "an option before the first [group]");
+                throw FileFault(
+                    placeOf(file, number) +
+                    inUserLanguage("OptionFiles", "an option before the first [group]"));
             }
             if (group == Group::Skipped) {
                 continue;
@@ -230,8 +237,9 @@ private:
         if (!isOptionName(written)) {
             // An error in whichever file: the client programs stop on it as on
             // an unknown option. Not quoted: the line may hold a password.
-            throw Exception(placeOf(file, number) +
-                            "the line is no option (a name, or name=value)");
+            throw Exception(
+                placeOf(file, number) +
+                inUserLanguage("OptionFiles", "the line is no option (a name, or name=value)"));
         }
         ClientOption option;
         option.name = optionName(written);
@@ -264,8 +272,9 @@ private:
         }
         const std::string argument(trimmed(std::string_view(raw).substr(keyword.size())));
         if (argument.empty()) {
-            throw FileFault(placeOf(from, number) + "'!" + std::string(keyword) + "' names no " +
-                            (isDir ? "folder" : "file"));
+            throw FileFault(placeOf(from, number) +
+                            (isDir ? inUserLanguage("OptionFiles", "'!includedir' names no folder")
+                                   : inUserLanguage("OptionFiles", "'!include' names no file")));
         }
         std::filesystem::path target = pathOf(argument);
         if (target.is_relative()) {
@@ -284,8 +293,11 @@ private:
             }
         }
         if (error) {
-            throw FileFault(placeOf(from, number) + "the folder " + argument +
-                            " of '!includedir' cannot be read (" + error.message() + ")");
+            throw FileFault(
+                placeOf(from, number) +
+                withValues(inUserLanguage("OptionFiles",
+                                          "the folder %1 of '!includedir' cannot be read (%2)"),
+                           {argument, error.message()}));
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
@@ -308,9 +320,10 @@ std::optional<unsigned int> seconds(const ClientOptions& options, const std::str
                                     ? 0
                                     : std::strtoul(text.c_str(), &end, 10);
     if (end == nullptr || *end != '\0' || value < 1 || value > kMostSeconds) {
-        throw Exception(name + " in " + found->file + " is '" + text +
-                        "': it must be a whole number of seconds from 1 to " +
-                        std::to_string(kMostSeconds));
+        throw Exception(withValues(
+            inUserLanguage("OptionFiles",
+                           "%1 in %2 is '%3': it must be a whole number of seconds from 1 to %4"),
+            {name, found->file, text, std::to_string(kMostSeconds)}));
     }
     return static_cast<unsigned int>(value);
 }

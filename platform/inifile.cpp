@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/textconv.h"
+#include "platform/translation.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -262,7 +263,8 @@ IniText IniFile::load() const {
         if (file.missing) {
             return IniText();
         }
-        throw Exception(formatMessage("Unable to read %s", path_) + ": " + file.reason);
+        throw Exception(withValues(inUserLanguage("SettingsFile", "Unable to read %1: %2"),
+                                   {path_, file.reason}));
     }
     const std::string_view body = withoutBom(*file.content);
     return IniText(body, encodingOfBody(body, body.size() != file.content->size()));
@@ -298,7 +300,9 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int def
 void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
     for (const Entry& entry : entries) {
         if (!canWrite(entry.key, entry.value)) {
-            throw WriteFailure(path_, formatMessage("a line break in the value of %s", entry.key));
+            throw WriteFailure(
+                path_, withValues(inUserLanguage("SettingsFile", "a line break in the value of %1"),
+                                  {entry.key}));
         }
     }
     const std::string original = slurpForWrite(path_).value_or(std::string());
@@ -310,9 +314,11 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
     for (const Entry& entry : entries) {
         const auto line = keyLineText(entry.key, entry.value, encoding, entry.blanksMeanNothing);
         if (!line) {
-            throw Exception(formatMessage("Unable to write to %s", path_) + ": the file is in " +
-                            encodingName(encoding) + ", which has no '" +
-                            firstCharacterNotIn(entry.value, encoding).value_or("?") + "'");
+            throw Exception(
+                formatMessage("Unable to write to %s", path_) +
+                withValues(inUserLanguage("SettingsFile", ": the file is in %1, which has no '%2'"),
+                           {encodingName(encoding),
+                            firstCharacterNotIn(entry.value, encoding).value_or("?")}));
         }
         content = withKeyLine(content, section, entry.key, *line, plain_.lineEnd);
     }

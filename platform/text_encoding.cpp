@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
 #include "platform/files.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <array>
@@ -124,8 +125,13 @@ std::string encodingName(TextEncoding encoding) {
         break;
     }
     const unsigned int codePage = ansiCodePage();
-    return "ASCII (tavrel does not write this system's ANSI code page" +
-           (codePage == 0 ? std::string() : ", " + std::to_string(codePage)) + ")";
+    return codePage == 0
+               ? inUserLanguage("SettingsFile",
+                                "ASCII (tavrel does not write this system's ANSI code page)")
+               : withValues(inUserLanguage(
+                                "SettingsFile",
+                                "ASCII (tavrel does not write this system's ANSI code page, %1)"),
+                            {std::to_string(codePage)});
 }
 
 bool isValidUtf8(std::string_view bytes) {

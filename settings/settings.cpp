@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/textconv.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <climits>
@@ -96,9 +97,14 @@ bool isEmptyDay(std::string_view text) {
     return text.find_first_not_of(" /") == std::string_view::npos;
 }
 
-constexpr const char* kWholeNumberExpected = "a whole number from -2147483648 to 2147483647";
-constexpr const char* kPortExpected =
-    "a port number from 1 to 65535, or 0 for the client library's default";
+std::string wholeNumberExpected() {
+    return inUserLanguage("Settings", "a whole number from -2147483648 to 2147483647");
+}
+
+std::string portExpected() {
+    return inUserLanguage("Settings",
+                          "a port number from 1 to 65535, or 0 for the client library's default");
+}
 
 // What the key's box needs instead of the text, or nullopt when it holds it.
 std::optional<std::string> refusal(Holds holds, std::string_view text) {
@@ -109,24 +115,24 @@ std::optional<std::string> refusal(Holds holds, std::string_view text) {
         if (text.empty() || portNumber(text)) {
             return std::nullopt;
         }
-        return kPortExpected;
+        return portExpected();
     case Holds::WholeNumber:
     case Holds::WholeNumberOrHex:
         if (wholeNumberIn(holds, text)) {
             return std::nullopt;
         }
-        return kWholeNumberExpected;
+        return wholeNumberExpected();
     case Holds::Day:
         if (isEmptyDay(text) || parseDayText(text) != 0) {
             return std::nullopt;
         }
-        return "a day as dd/mm/yyyy, or nothing for the current month";
+        return inUserLanguage("Settings", "a day as dd/mm/yyyy, or nothing for the current month");
     }
     return std::nullopt;
 }
 
 std::string refusalMessage(const char* key, std::string_view text, const std::string& expected) {
-    return std::string(key) + ": '" + std::string(text) + "' is not " + expected;
+    return withValues(inUserLanguage("Settings", "%1: '%2' is not %3"), {key, text, expected});
 }
 
 // The file's text; one that cannot be read is reported and read as no file.
@@ -280,10 +286,12 @@ void saveSettings(const WindowFields& fields, const std::string& path,
 }
 
 std::string unusablePortMessage(std::string_view text, const std::string& path) {
-    const std::string what =
-        text.empty() ? "PORTA is empty" : "PORTA is '" + std::string(text) + "'";
-    return what + " in section [" + kSettingsSection + "] of " + path + ": the connection needs " +
-           kPortExpected;
+    const std::string what = text.empty()
+                                 ? inUserLanguage("Settings", "PORTA is empty")
+                                 : withValues(inUserLanguage("Settings", "PORTA is '%1'"), {text});
+    return withValues(
+        inUserLanguage("Settings", "%1 in section [%2] of %3: the connection needs %4"),
+        {what, kSettingsSection, path, portExpected()});
 }
 
 } // namespace tavrel
