@@ -666,7 +666,8 @@ case_schtasks_lines() {
     grep -qx "ERPUSER" "$work/arguments.txt" || fail "the arguments lost /RU's user: $(cat "$work/arguments.txt")"
     echo "schtasks: /TR $task"
   done < <(grep '^  schtasks /Create .*ERP Sistemas' "$readme")
-  [ "$count" = 2 ] || fail "README.txt shows $count schtasks lines for C:\ERP Sistemas\Comissão, not 2"
+  # the two lines in the Portuguese text and the same two in the English one
+  [ "$count" = 4 ] || fail "README.txt shows $count schtasks lines for C:\ERP Sistemas\Comissão, not 4"
 }
 
 case "$case_name" in
