@@ -422,7 +422,7 @@ TEST(Creation, AnUnreadableSettingsFileIsReportedAndStartsNoRun) {
     form.showMainWindow();
     EXPECT_EQ(form.run(), nullptr);
     EXPECT_EQ(form.outcome().stage, RunStage::BadSettings);
-    EXPECT_EQ(form.fields().banco.text(), "ERP");
+    EXPECT_EQ(form.fields().database.text(), "ERP");
     EXPECT_FALSE(form.endRequested());
 }
 
