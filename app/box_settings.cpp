@@ -1,7 +1,7 @@
 #include "app/box_settings.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "settings/settings.h"
 
 namespace tavrel {

@@ -1,9 +1,9 @@
 #include "platform/client_options.h"
 
 #include "platform/exception.h"
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,30 +16,18 @@ namespace {
 // stops there.
 constexpr int kIncludeDepth = 10;
 // The largest bound taken: a year, far beyond any wait that means anything.
-constexpr unsigned long kMostSeconds = 365UL * 24 * 3600;
+constexpr long long kMostSeconds = 365LL * 24 * 3600;
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return kWhiteSpace.find(c) != std::string_view::npos;
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trim(text, kWhiteSpace);
 }
 
 std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return toLowerCase(text, Letters::Ascii);
 }
 
 std::string dashed(std::string_view text) {
@@ -302,17 +290,17 @@ std::optional<unsigned int> seconds(const ClientOptions& options, const std::str
     if (found == nullptr) {
         return std::nullopt;
     }
+    constexpr WholeNumberRules kSeconds{
+        .signs = WholeNumberRules::Signs::None, .least = 1, .most = kMostSeconds};
     const std::string& text = found->value;
-    char* end = nullptr;
-    const unsigned long value = text.empty() || text.front() < '0' || text.front() > '9'
-                                    ? 0
-                                    : std::strtoul(text.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || value < 1 || value > kMostSeconds) {
+    // Up to a NUL byte, where the client library's C text ends.
+    const auto value = wholeNumberAs<unsigned int>(text.c_str(), kSeconds);
+    if (!value) {
         throw Exception(name + " in " + found->file + " is '" + text +
                         "': it must be a whole number of seconds from 1 to " +
                         std::to_string(kMostSeconds));
     }
-    return static_cast<unsigned int>(value);
+    return *value;
 }
 
 // A folder once, in the order first met, as the library keeps its list.

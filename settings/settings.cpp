@@ -3,7 +3,7 @@
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <climits>
@@ -79,20 +79,16 @@ constexpr int kHighestPort = 65535;
 
 // The port a text names, 0 included (the client library's default), or nullopt.
 std::optional<int> portNumber(std::string_view text) {
-    const auto port = parseInteger(text);
-    if (port && *port >= 0 && *port <= kHighestPort) {
-        return port;
-    }
-    return std::nullopt;
+    WholeNumberRules port = kStrToIntRules;
+    port.least = 0;
+    port.most = kHighestPort;
+    return wholeNumberAs<int>(text, port);
 }
 
-// The hexadecimal whole number that an integer read takes after "$" or "0x";
-// nullopt for any other text and for a number past the signed 32-bit range.
-std::optional<int> hexadecimalWholeNumber(std::string_view text) {
-    text = trim(text);
-    const bool marked = text.starts_with('$') || text.starts_with("0x") || text.starts_with("0X");
-    return marked ? parseInteger(text) : std::nullopt;
-}
+// A whole number as the numeric box takes it, or hexadecimal after "$" or "0x"
+// as the ERP's tools read an integer, blanks around either.
+constexpr WholeNumberRules kWholeNumberOrHex{
+    .leadingBlanks = kBlank, .trailingBlanks = kBlank, .hexadecimal = true};
 
 // The whole number a numeric key's stored text gives its box, or nullopt when
 // the box cannot hold the text as it stands.
@@ -100,7 +96,8 @@ std::optional<int> wholeNumberIn(Holds holds, std::string_view text) {
     if (const auto number = wholeNumberAsItStands(text)) {
         return number;
     }
-    return holds == Holds::WholeNumberOrHex ? hexadecimalWholeNumber(text) : std::nullopt;
+    return holds == Holds::WholeNumberOrHex ? wholeNumberAs<int>(text, kWholeNumberOrHex)
+                                            : std::nullopt;
 }
 
 // The empty date box as it is written ("  /  /    ") and read back ("/  /").

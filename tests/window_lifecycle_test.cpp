@@ -39,7 +39,7 @@ void click(WindowUnderTest& window, const char* button) {
 }
 
 std::string stored(WindowUnderTest& window, const char* key) {
-    return IniFile(window.settingsPath()).read("TAVREL", key).value_or("<absent>");
+    return IniFile(window.settingsPath()).load().read("TAVREL", key).value_or("<absent>");
 }
 
 const std::string kSettings = settingsText({{"HOST", ""},

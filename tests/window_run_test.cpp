@@ -134,7 +134,7 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     }
     if (c.ends && !c.writeProtected) {
         // Closed at the end of the run: the fields were written back.
-        const IniFile ini(window.settingsPath());
+        const IniText ini = IniFile(window.settingsPath()).load();
         EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
         // the empty date box as shown, blanks included
         EXPECT_NE(window.settingsFile().find("\nDATABASE=  /  /    \n"), std::string::npos);
