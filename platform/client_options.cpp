@@ -18,16 +18,10 @@ constexpr int kIncludeDepth = 10;
 // The largest bound taken: a year, far beyond any wait that means anything.
 constexpr long long kMostSeconds = 365LL * 24 * 3600;
 
+// The option files' blanks are C's white space, and their names compare with
+// A to Z in either case, as the client library reads them.
 bool isBlank(char c) {
     return kWhiteSpace.find(c) != std::string_view::npos;
-}
-
-std::string_view trimmed(std::string_view text) {
-    return trim(text, kWhiteSpace);
-}
-
-std::string lowered(std::string_view text) {
-    return toLowerCase(text, Letters::Ascii);
 }
 
 std::string dashed(std::string_view text) {
@@ -38,7 +32,7 @@ std::string dashed(std::string_view text) {
 
 // "read_timeout", "loose-read-timeout" and "read-timeout" name one option.
 std::string optionName(std::string_view written) {
-    std::string name = lowered(dashed(written));
+    std::string name = toLowerCase(dashed(written), Letters::Ascii);
     constexpr std::string_view loose = "loose-";
     if (name.compare(0, loose.size(), loose) == 0) {
         name.erase(0, loose.size());
@@ -83,7 +77,7 @@ char escaped(char c) {
 // A value as the file writes it: quoted ('...' or "...") or bare up to a
 // comment that follows a blank, with its escapes read.
 std::string optionValue(std::string_view text) {
-    text = trimmed(text);
+    text = trim(text, kWhiteSpace);
     const char quote =
         !text.empty() && (text.front() == '"' || text.front() == '\'') ? text.front() : '\0';
     const bool quoted = quote != '\0';
@@ -92,7 +86,7 @@ std::string optionValue(std::string_view text) {
     } else {
         for (std::size_t i = 1; i < text.size(); ++i) {
             if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
-                text = trimmed(text.substr(0, i));
+                text = trim(text.substr(0, i), kWhiteSpace);
                 break;
             }
         }
@@ -127,7 +121,7 @@ std::string textOf(const std::filesystem::path& path) {
 // The files that "!includedir" takes, as the client programs take them.
 bool isIncludedFile(const std::filesystem::path& path) {
 #ifdef _WIN32
-    const std::string extension = lowered(textOf(path.extension()));
+    const std::string extension = toLowerCase(textOf(path.extension()), Letters::Ascii);
     return extension == ".cnf" || extension == ".ini";
 #else
     return path.extension() == ".cnf";
@@ -150,7 +144,7 @@ class Reader {
 public:
     explicit Reader(const std::vector<std::string>& groups) {
         for (const std::string& group : groups) {
-            groups_.insert(lowered(group));
+            groups_.insert(toLowerCase(group, Letters::Ascii));
         }
     }
 
@@ -194,9 +188,10 @@ private:
                 const auto end = text.find(']');
                 if (end == std::string_view::npos) {
                     throw FileFault(placeOf(file, number) + "the group name '" +
-                                    std::string(trimmed(text)) + "' has no closing ']'");
+                                    std::string(trim(text, kWhiteSpace)) + "' has no closing ']'");
                 }
-                group = groups_.count(lowered(trimmed(text.substr(1, end - 1)))) != 0
+                group = groups_.count(toLowerCase(trim(text.substr(1, end - 1), kWhiteSpace),
+                                                  Letters::Ascii)) != 0
                             ? Group::Read
                             : Group::Skipped;
                 continue;
@@ -214,7 +209,8 @@ private:
 
     void take(const std::string& file, int number, std::string_view text, bool terminated) {
         const auto equals = text.find('=');
-        const std::string_view written = trimmed(text.substr(0, std::min(equals, text.find('#'))));
+        const std::string_view written =
+            trim(text.substr(0, std::min(equals, text.find('#'))), kWhiteSpace);
         if (!isOptionName(written)) {
             // An error in whichever file: the client programs stop on it as on
             // an unknown option. Not quoted: the line may hold a password.
@@ -250,7 +246,7 @@ private:
         if (!isDir && !startsWith(keyword)) {
             return;
         }
-        const std::string argument(trimmed(std::string_view(raw).substr(keyword.size())));
+        const std::string argument(trim(std::string_view(raw).substr(keyword.size()), kWhiteSpace));
         if (argument.empty()) {
             throw FileFault(placeOf(from, number) + "'!" + std::string(keyword) + "' names no " +
                             (isDir ? "folder" : "file"));
