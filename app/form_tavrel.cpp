@@ -1,6 +1,7 @@
 #include "app/form_tavrel.h"
 
 #include "app/application_title.h"
+#include "app/box_settings.h"
 #include "app/date_box_edit.h"
 #include "app/desktop.h"
 #include "app/failure_report.h"
@@ -43,7 +44,8 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
 } // namespace
 
 TForm_Tavrel::TForm_Tavrel(std::string settingsPath, MessageBoxes& boxes, QWidget* parent)
-    : QDialog(parent, kFrame), settingsPath_(std::move(settingsPath)), boxes_(boxes) {
+    : QDialog(parent, kFrame), settingsPath_(std::move(settingsPath)), boxes_(boxes),
+      program_(settingsPath_, fields_, boxes_) {
     fields_.setNumberFormat(systemNumberFormat());
     buildControls();
     runEventHandler(boxes_, [this] { FormCreate(); });
@@ -104,11 +106,11 @@ void TForm_Tavrel::placeControls() {
 
     cancelButton_ = button("Button1", QStringLiteral("Cancelar"), {168, 320, 75, 25});
     place(new ProgressBarView(fields_.progress, this), "ProgressBar1", {0, 0, 414, 16});
-    empresa_ = numeric(fields_.empresa, "empresa", {116, 32, 65, 21});
+    company_ = numeric(fields_.company, "empresa", {116, 32, 65, 21});
     label("Label1", QStringLiteral("Empresa:"), {68, 37, 44, 13});
-    usuario_ = numeric(fields_.usuario, "usuario", {116, 56, 65, 21});
+    commissionUser_ = numeric(fields_.commissionUser, "usuario", {116, 56, 65, 21});
     label("Label2", QStringLiteral("Usuário:"), {72, 59, 39, 13});
-    banco_ = text(fields_.banco, "banco", {116, 80, 121, 21});
+    database_ = text(fields_.database, "banco", {116, 80, 121, 21});
     label("Label3", QStringLiteral("Banco:"), {79, 84, 34, 13});
     label("Label4", QStringLiteral("Host:"), {87, 106, 25, 13});
     host_ = text(fields_.host, "host", {116, 104, 121, 21});
@@ -117,12 +119,12 @@ void TForm_Tavrel::placeControls() {
     user_ = text(fields_.user, "Edit1", {116, 152, 121, 21});
     password_ = text(fields_.password, "Edit2", {116, 176, 121, 21});
     label("Label7", QStringLiteral("Porta"), {87, 130, 25, 13});
-    porta_ = text(fields_.porta, "porta", {116, 128, 121, 21});
+    port_ = text(fields_.port, "porta", {116, 128, 121, 21});
     saveButton_ = button("Button2", QStringLiteral("Salvar"), {118, 256, 75, 25});
     day_ = place(new DateBoxEdit(fields_.day, boxes_, this), "DateEdit1", {116, 200, 121, 21});
     label("Label8", QStringLiteral("Data base:"), {60, 203, 52, 13});
     label("Label9", QStringLiteral("Tipo de movimento:"), {20, 229, 93, 13});
-    tipomovimento_ = numeric(fields_.tipomovimento, "tipomovimento", {116, 224, 65, 21});
+    movementType_ = numeric(fields_.movementType, "tipomovimento", {116, 224, 65, 21});
     settingsNotice_ = place(new QLabel(QStringLiteral("configuração no ERP.ini em TAVREL"), this),
                             "Label10", {0, 16, 414, 13});
     runStatus_ = place(new QLabel(this), "runStatus", kStatusArea);
@@ -172,8 +174,9 @@ void TForm_Tavrel::maskPassword() {
 
 // "Cancelar" comes first and the port after the password.
 void TForm_Tavrel::orderTabs() {
-    QWidget* const tabOrder[] = {cancelButton_, empresa_, usuario_,    banco_, host_,         user_,
-                                 password_,     porta_,   saveButton_, day_,   tipomovimento_};
+    QWidget* const tabOrder[] = {cancelButton_, company_, commissionUser_, database_,
+                                 host_,         user_,    password_,       port_,
+                                 saveButton_,   day_,     movementType_};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -188,26 +191,13 @@ void TForm_Tavrel::createControls() {
     (void)winId(); // the native window, still hidden
     fields_.day.normalize();
     // The boxes are as they are shown: a change from now on is the operator's.
-    leftAsStored_.watch(fields_, notLoaded_);
+    leftAsStored_.watch(fields_, program_.keysNotLoaded());
 }
 
 void TForm_Tavrel::showMainWindow() {
     runEventHandler(boxes_, [this] { FormShow(); });
     move(centredOnDesktop(frameGeometry().size(), desktopRect()));
     show();
-}
-
-void TForm_Tavrel::ShowMessage(const std::string& text) {
-    lastRunMessage_ = text;
-    boxes_.ShowMessage(text);
-}
-
-void TForm_Tavrel::showMessageAbout(const std::string& text, const std::string& subject) {
-    boxes_.showMessageAbout(text, subject);
-}
-
-void TForm_Tavrel::ProcessMessages() {
-    QCoreApplication::processEvents();
 }
 
 void TForm_Tavrel::Close() {
@@ -265,15 +255,10 @@ void TForm_Tavrel::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_Tavrel::FormCreate() {
-    if (const auto note = reportVirtualStoreCopy(settingsPath_)) {
+    if (const auto note = program_.loadSettings()) {
         showStatus(*note);
     }
-    const SettingsLoad load = loadSettingsReporting(fields_, settingsPath_, boxes_);
-    notLoaded_ = load.notLoaded;
-    loweredKeys_ = load.lowered;
-    settingsRejected_ = !load.failures.empty();
-    if (settingsRejected_) {
-        settingsRefusal_ = settingsFailuresText(load);
+    if (program_.settingsRefused()) {
         outcome_.stage = RunStage::BadSettings;
     }
 }
@@ -283,18 +268,12 @@ void TForm_Tavrel::FormCreate() {
 // the window is hidden (a close request that arrives during the run leaves
 // every box as it is, and saves them).
 void TForm_Tavrel::FormShow() {
-    if (settingsRejected_) {
-        tellWhyTheRunEnded();
-        return;
-    }
-    RunSettings settings = runSettingsFor(fields_, settingsPath_);
-    settings.previousMonth = previousMonth_;
-    run_.emplace(std::move(settings), *this, fields_.progress);
-    outcome_ = run_->ProcessOrders();
-    reportRunFailure(outcome_, boxes_, loweredKeys_);
-    if (outcome_.stage == RunStage::Completed) {
-        Close();
-        return;
+    if (!program_.settingsRefused()) {
+        outcome_ = program_.run();
+        if (outcome_.stage == RunStage::Completed) {
+            Close();
+            return;
+        }
     }
     tellWhyTheRunEnded();
 }
@@ -320,7 +299,7 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
         return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
                settingsPath_;
     case RunStage::BadSettings:
-        return settingsRefusal_;
+        return program_.refusalText();
     case RunStage::NoConnection:
     case RunStage::Connected:
         break;
@@ -332,8 +311,8 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
     }
     // A run that said in its own box why it stopped (no commission levels)
     // ends with a plain abort; the box's words are the reason.
-    if (outcome_.failure->kind == RunFailure::Kind::Abort && !lastRunMessage_.empty()) {
-        return lastRunMessage_;
+    if (outcome_.failure->kind == RunFailure::Kind::Abort && !program_.lastRunMessage().empty()) {
+        return program_.lastRunMessage();
     }
     return outcome_.failure->message;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/message_boxes.h"
+#include "app/program_run.h"
 #include "engine/commission_run.h"
 #include "fields/fields.h"
 #include "settings/settings.h"
@@ -24,7 +25,7 @@ class DateBoxEdit;
 class NumericBoxEdit;
 class TextBoxEdit;
 
-class TForm_Tavrel final : public QDialog, public RunServices {
+class TForm_Tavrel final : public QDialog {
     Q_OBJECT
 
 public:
@@ -46,21 +47,16 @@ public:
     // Recorded by FormCreate when the settings file held a value that a box
     // rejected: the boxes hold starting values in place of the user's
     // settings, so FormShow does not start the run.
-    bool settingsRejected() const { return settingsRejected_; }
+    bool settingsRejected() const { return program_.settingsRefused(); }
     // How the commission run ended; NotStarted before FormShow and without a run.
     const RunOutcome& outcome() const { return outcome_; }
     // The run FormShow started, with its connection, open until the window
     // goes; none when it started none.
-    const CommissionRun* run() const { return run_ ? &*run_ : nullptr; }
+    const CommissionRun* run() const { return program_.commissionRun(); }
     const std::string& settingsPath() const { return settingsPath_; }
     // Asked for on the command line before the window is shown: the run walks
     // the month before the server's current one.
-    void setPreviousMonth(bool previousMonth) { previousMonth_ = previousMonth; }
-
-    // What the commission run needs from its window.
-    void ShowMessage(const std::string& text) override;
-    void showMessageAbout(const std::string& text, const std::string& subject) override;
-    void ProcessMessages() override;
+    void setPreviousMonth(bool previousMonth) { program_.setPreviousMonth(previousMonth); }
 
     // Adds a paragraph to the status beside the boxes, in the free space
     // right of them: why a run that no box explained did not complete, and
@@ -108,17 +104,11 @@ private:
     const std::string settingsPath_;
     MessageBoxes& boxes_;
     WindowFields fields_;
-    std::optional<CommissionRun> run_;
+    ProgramRun program_; // the settings and the run on the boxes
     RunOutcome outcome_;
-    bool settingsRejected_ = false;
     // The keys whose boxes took nothing from ERP.INI, kept there as the
     // operator wrote them until the operator changes their box.
-    std::vector<std::string> notLoaded_;
     KeysLeftAsStored leftAsStored_;
-    std::vector<std::string> loweredKeys_; // USUARIO, SENHA with capitals in ERP.INI
-    std::string settingsRefusal_; // the refused settings' report, as its box said it
-    std::string lastRunMessage_;  // what the run last said in its own box
-    bool previousMonth_ = false;
     bool endRequested_ = false;
     bool closeSaveFailed_ = false;
 
@@ -127,16 +117,16 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
     QLabel* runStatus_ = nullptr;
-    NumericBoxEdit* empresa_ = nullptr;
-    NumericBoxEdit* usuario_ = nullptr;
-    TextBoxEdit* banco_ = nullptr;
+    NumericBoxEdit* company_ = nullptr;
+    NumericBoxEdit* commissionUser_ = nullptr;
+    TextBoxEdit* database_ = nullptr;
     TextBoxEdit* host_ = nullptr;
-    TextBoxEdit* porta_ = nullptr;
+    TextBoxEdit* port_ = nullptr;
     TextBoxEdit* user_ = nullptr;
     TextBoxEdit* password_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     DateBoxEdit* day_ = nullptr;
-    NumericBoxEdit* tipomovimento_ = nullptr;
+    NumericBoxEdit* movementType_ = nullptr;
 };
 
 } // namespace tavrel

@@ -28,14 +28,6 @@ SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path
     return load;
 }
 
-RunSettings runSettingsFor(const WindowFields& fields, const std::string& path) {
-    RunSettings settings = runSettingsFrom(fields);
-    if (!settings.port.holdsNumber()) {
-        settings.port = WholeNumberSetting::failing(unusablePortMessage(fields.porta.text(), path));
-    }
-    return settings;
-}
-
 void saveSettingsAtClose(const WindowFields& fields, const std::string& path,
                          std::span<const std::string> leftAsStored) {
     try {

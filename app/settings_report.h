@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/message_boxes.h"
-#include "engine/run_settings.h"
 #include "fields/fields.h"
 #include "settings/settings.h"
 
@@ -21,11 +20,6 @@ namespace tavrel {
 // not start.
 SettingsLoad loadSettingsReporting(WindowFields& fields, const std::string& path,
                                    MessageBoxes& boxes);
-
-// The settings a run takes from the boxes; a port box that gives the
-// connection no port fails where the run uses it with the key, the file and
-// what the key must hold.
-RunSettings runSettingsFor(const WindowFields& fields, const std::string& path);
 
 // The save a close makes: a failure gives its reason too, for it is the last
 // that the operator, or the scheduler's log, hears of the settings.

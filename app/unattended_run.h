@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/message_boxes.h"
+#include "app/program_run.h"
 #include "engine/commission_run.h"
 #include "fields/fields.h"
 
@@ -15,12 +16,12 @@
 
 namespace tavrel {
 
-class UnattendedRun final : public RunServices {
+class UnattendedRun final {
 public:
     // boxes: where the boxes go, standard error in the program. previousMonth:
     // the run walks the month before the server's current one.
     UnattendedRun(std::string settingsPath, MessageBoxes& boxes, bool previousMonth = false);
-    ~UnattendedRun() override;
+    ~UnattendedRun();
     UnattendedRun(const UnattendedRun&) = delete;
     UnattendedRun& operator=(const UnattendedRun&) = delete;
 
@@ -34,26 +35,17 @@ public:
     RunSettings runSettings() const;
     // The keys whose stored text a box refused, with that text.
     const std::vector<std::pair<std::string, std::string>>& refusedSettings() const {
-        return refused_;
+        return program_.refusedSettings();
     }
     // Whether the save at the end failed.
     bool closeSaveFailed() const { return closeSaveFailed_; }
 
-    // The run's boxes go where the program's boxes go; the pump handles what
-    // the application has waiting, as the window's does.
-    void ShowMessage(const std::string& text) override;
-    void showMessageAbout(const std::string& text, const std::string& subject) override;
-    void ProcessMessages() override;
-
 private:
     const std::string settingsPath_;
     MessageBoxes& boxes_;
-    const bool previousMonth_;
     WindowFields fields_;
-    std::vector<std::pair<std::string, std::string>> refused_;
-    std::vector<std::string> loweredKeys_; // USUARIO, SENHA with capitals in ERP.INI
+    ProgramRun program_; // the settings and the run on the boxes
     bool closeSaveFailed_ = false;
-    std::optional<CommissionRun> run_; // its connection stays open until the program ends
 };
 
 } // namespace tavrel

@@ -5,6 +5,7 @@
 // with a start that shows nothing and pumps nothing, so that the core's own
 // cost can be measured and profiled apart from Qt's. Exits 0 after a complete
 // run.
+#include "app/box_settings.h"
 #include "engine/commission_run.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,7 @@ public:
     void ShowMessage(const std::string& text) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
+    void showProgress(int, int) override {}
     void ProcessMessages() override {}
 };
 
@@ -37,7 +39,7 @@ int main() {
     }
     fields.day.normalize();
     PlainServices services;
-    tavrel::CommissionRun run(tavrel::runSettingsFrom(fields), services, fields.progress);
+    tavrel::CommissionRun run(tavrel::runSettingsFrom(fields), services);
     const tavrel::RunOutcome outcome = run.ProcessOrders();
     if (outcome.stage != tavrel::RunStage::Completed) {
         if (outcome.failure) {

@@ -9,25 +9,44 @@
 # because settings does not link the database layer.
 #
 #   tavrel_layer(<target> FOLDER <folder> SOURCES <files>... HEADERS <files>...
+#                [INTERNAL_HEADERS <files>...]
 #                [PUBLIC <targets>...] [PRIVATE <targets>...])
 #
 # SOURCES and HEADERS are relative to the current source directory; PUBLIC names
 # the layers that the headers include, PRIVATE those that only the sources do.
+# INTERNAL_HEADERS are the layer's own: its sources see them (in a root of
+# their own, build/layers/<target>-internal/), the layers above do not; a test
+# of the layer's insides adds that root with tavrel_layer_internals().
 function(tavrel_layer target)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;HEADERS;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;HEADERS;INTERNAL_HEADERS;PUBLIC;PRIVATE" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  set(internal_root ${CMAKE_BINARY_DIR}/layers/${target}-internal)
   # A header taken off the list must not stay visible from an earlier run.
-  file(REMOVE_RECURSE ${root})
-  file(MAKE_DIRECTORY ${root}/${ARG_FOLDER})
+  file(REMOVE_RECURSE ${root} ${internal_root})
+  file(MAKE_DIRECTORY ${root}/${ARG_FOLDER} ${internal_root}/${ARG_FOLDER})
   foreach(header IN LISTS ARG_HEADERS)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${ARG_FOLDER}/${header}
          SYMBOLIC)
   endforeach()
-  add_library(${target} STATIC ${ARG_SOURCES} ${ARG_HEADERS})
-  target_include_directories(${target} PUBLIC ${root})
+  foreach(header IN LISTS ARG_INTERNAL_HEADERS)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header}
+         ${internal_root}/${ARG_FOLDER}/${header} SYMBOLIC)
+  endforeach()
+  add_library(${target} STATIC ${ARG_SOURCES} ${ARG_HEADERS} ${ARG_INTERNAL_HEADERS})
+  target_include_directories(${target} PUBLIC ${root} PRIVATE ${internal_root})
+  set_target_properties(${target} PROPERTIES TAVREL_INTERNAL_ROOT ${internal_root})
   target_link_libraries(${target} PUBLIC tavrel_options ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   # What the layer's own sources see, for tavrel_layer_probe.
   set_target_properties(${target} PROPERTIES TAVREL_SEES "${ARG_PUBLIC};${ARG_PRIVATE}")
+endfunction()
+
+# For a test of a layer's insides: the layer's internal headers, and the
+# layers its sources see.
+function(tavrel_layer_internals consumer layer)
+  get_target_property(root ${layer} TAVREL_INTERNAL_ROOT)
+  get_target_property(sees ${layer} TAVREL_SEES)
+  target_include_directories(${consumer} PRIVATE ${root})
+  target_link_libraries(${consumer} PRIVATE ${sees})
 endfunction()
 
 # A test that compiles one include as a source of the layer would, with what

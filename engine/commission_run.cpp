@@ -3,8 +3,8 @@
 
 #include "engine/run_lock.h"
 #include "engine/run_turn.h"
+#include "engine/server_wait.h"
 #include "erp/statements.h"
-#include "fields/progress_bar.h"
 #include "platform/client_options.h"
 #include "platform/client_tls_options.h"
 #include "platform/db.h"
@@ -76,9 +76,9 @@ RunFailure stoppedWhile(const ServerWait& wait, const StopRequested& stop) {
 
 } // namespace
 
-CommissionRun::CommissionRun(RunSettings settings, RunServices& services, ProgressBar& progress)
-    : settings_(std::move(settings)), services_(services), progress_(progress),
-      con_(std::make_unique<Connection>()), runLockWait_(kRunLockWait) {}
+CommissionRun::CommissionRun(RunSettings settings, RunServices& services)
+    : settings_(std::move(settings)), services_(services), con_(std::make_unique<Connection>()),
+      runLockWait_(kRunLockWait), wait_(std::make_unique<ServerWait>()) {}
 
 CommissionRun::~CommissionRun() = default;
 
@@ -98,10 +98,10 @@ RunOutcome CommissionRun::ProcessOrders() {
             outcome_.stage = RunStage::Completed;
         }
     } catch (const StopRequested& stop) {
-        outcome_.failure = stoppedWhile(wait_, stop);
+        outcome_.failure = stoppedWhile(*wait_, stop);
     } catch (const DatabaseError& failure) {
         outcome_.failure =
-            RunFailure{RunFailure::Kind::Database, wait_.describe(failure, con_->readTimeout())};
+            RunFailure{RunFailure::Kind::Database, wait_->describe(failure, con_->readTimeout())};
     } catch (...) {
         outcome_.failure = currentFailure();
     }
@@ -130,16 +130,16 @@ bool CommissionRun::connect() {
         con_->setReadTimeout(timeouts.read.value_or(kReplyWaitSeconds));
         con_->setWriteTimeout(timeouts.write.value_or(kSendWaitSeconds));
         con_->setTlsDemand(clientTlsDemand(options));
-        wait_.beginConnecting(settings_.host);
+        wait_->beginConnecting(settings_.host);
         con_->connect();
         return true;
     } catch (const StopRequested& stop) {
-        outcome_.failure = stoppedWhile(wait_, stop);
+        outcome_.failure = stoppedWhile(*wait_, stop);
     } catch (const DatabaseError& failure) {
-        outcome_.failure = RunFailure{RunFailure::Kind::Database,
-                                      wait_.describe(failure, con_->readTimeout()) +
-                                          tlsAskedBy(*con_, failure),
-                                      failure.code()};
+        outcome_.failure =
+            RunFailure{RunFailure::Kind::Database,
+                       wait_->describe(failure, con_->readTimeout()) + tlsAskedBy(*con_, failure),
+                       failure.code()};
     } catch (const std::exception&) {
         outcome_.failure = currentFailure();
     } catch (...) {
@@ -152,10 +152,10 @@ bool CommissionRun::connect() {
 // Holds the run's turn from before the order statement until the last order
 // is done, or a failure leaves.
 void CommissionRun::walkOrders() {
-    wait_.beginTakingTurn();
+    wait_->beginTakingTurn();
     const RunTurn turn(*con_, lockWaitWithin(runLockWait_, con_->readTimeout()));
 
-    wait_.begin("the order statement");
+    wait_->begin("the order statement");
     Query orders(*con_);
     orders.setSql(erp::orderStatement(orderFilter(settings_), settings_.movementType.value()));
     orders.open();
@@ -165,8 +165,8 @@ void CommissionRun::walkOrders() {
     }
 
     // Counting the rows fetches them all before the first order is processed.
-    progress_.setPosition(0);
-    progress_.setMaximum(orders.recordCount());
+    const int selected = orders.recordCount();
+    services_.showProgress(0, selected);
 
     while (!orders.eof()) {
         turn.check();
@@ -176,12 +176,12 @@ void CommissionRun::walkOrders() {
         if (services_.stopRequested()) {
             outcome_.failure =
                 RunFailure{RunFailure::Kind::StopRequested,
-                           stoppedOnRequest(outcome_.counters.ordersWalked, progress_.maximum())};
+                           stoppedOnRequest(outcome_.counters.ordersWalked, selected)};
             return;
         }
-        progress_.setPosition(progress_.position() + 1);
+        services_.showProgress(outcome_.counters.ordersWalked + 1, selected);
         const OrderContext order = orderAt(orders);
-        wait_.begin("the statements of order " + std::to_string(order.orderCode));
+        wait_->begin("the statements of order " + std::to_string(order.orderCode));
         GenerateOrderCommissions(order);
         ++outcome_.counters.ordersWalked;
         orders.next();

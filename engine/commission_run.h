@@ -10,7 +10,6 @@
 #include "engine/run_outcome.h"
 #include "engine/run_services.h"
 #include "engine/run_settings.h"
-#include "engine/server_wait.h"
 #include "platform/datetime.h"
 
 #include <chrono>
@@ -21,8 +20,8 @@
 namespace tavrel {
 
 class Connection;
-class ProgressBar;
 class Query;
+class ServerWait;
 
 inline constexpr const char* kLevelsMissingMessage =
     "Atenção! É necessário definir os níveis de comissão para poder continuar!";
@@ -77,7 +76,7 @@ struct AuxResult {
 
 class CommissionRun {
 public:
-    CommissionRun(RunSettings settings, RunServices& services, ProgressBar& progress);
+    CommissionRun(RunSettings settings, RunServices& services);
     // Closes the connection.
     ~CommissionRun();
     CommissionRun(const CommissionRun&) = delete;
@@ -125,14 +124,14 @@ private:
 
     const RunSettings settings_;
     RunServices& services_;
-    ProgressBar& progress_;
     std::unique_ptr<Connection> con_;
     // The commission insert, kept from one row to the next so that its text
     // and parameters are taken once per run (the server prepares it once per
     // connection); the only statement that outlives the function using it.
     std::unique_ptr<Query> insert_;
     std::chrono::seconds runLockWait_;
-    ServerWait wait_;
+    // What the run waits for on the server, for the words of a failed wait.
+    std::unique_ptr<ServerWait> wait_;
     RunOutcome outcome_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/run_lock.h"
 
+#include "erp/statements.h"
 #include "platform/exception.h"
 
 #include <string>
@@ -7,21 +8,11 @@
 namespace tavrel {
 namespace {
 
-// A lock name holds at most 64 characters: the prefix "tavrel." and at most
-// this many of the database's name.
-constexpr int kDatabaseNameChars = 57;
-
-const std::string& lockName() {
-    static const std::string name = "concat('tavrel.', left(coalesce(database(), ''), " +
-                                    std::to_string(kDatabaseNameChars) + "))";
-    return name;
-}
-
 // One line naming what the server shows of the session that holds the lock:
 // its id always, its user, host and time in its current state when the
 // process list shows them to this user.
 std::string describeHolder(Query& query) {
-    query.setSql("select is_used_lock(" + lockName() + ") as holder");
+    query.setSql(erp::runLockHolderStatement());
     query.open();
     const std::string holder = query.field("holder").asString();
     query.close();
@@ -29,9 +20,7 @@ std::string describeHolder(Query& query) {
         return "a session that has released it since";
     }
     std::string text = "session " + holder;
-    query.setSql(
-        "select user, host, command, time from information_schema.processlist where id = " +
-        std::to_string(std::stoull(holder)));
+    query.setSql(erp::sessionStatement(std::stoull(holder)));
     query.open();
     if (!query.isEmpty()) {
         text += ", user " + query.field("user").asString() + ", host " +
@@ -45,10 +34,9 @@ std::string describeHolder(Query& query) {
 } // namespace
 
 RunLock::RunLock(Connection& con, std::chrono::seconds wait) : query_(con) {
-    query_.setSql("select get_lock(" + lockName() + ", " + std::to_string(wait.count()) +
-                  ") as taken");
+    query_.setSql(erp::runLockStatement(wait.count()));
     // Minutes, when another run holds the lock: a stop request ends the wait.
-    query_.openUnlessStopped();
+    query_.openUnlessStopped(erp::endStatementStatement);
     const bool taken = query_.field("taken").asInteger() == 1;
     query_.close();
     if (!taken) {
@@ -60,7 +48,7 @@ RunLock::RunLock(Connection& con, std::chrono::seconds wait) : query_(con) {
 
 RunLock::~RunLock() {
     try {
-        query_.setSql("do release_lock(" + lockName() + ")");
+        query_.setSql(erp::runLockReleaseStatement());
         query_.execSql();
     } catch (const Exception&) {
         // A lost session has released the lock already.

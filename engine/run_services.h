@@ -1,6 +1,5 @@
-// What a commission run needs from whoever starts it, besides the progress bar
-// it moves: the window with its modal boxes, or a start where nobody can
-// answer one.
+// What a commission run needs from whoever starts it: the window with its
+// modal boxes and its progress bar, or a start where nobody can answer a box.
 #pragma once
 
 #include "platform/stop_request.h"
@@ -22,6 +21,9 @@ public:
         (void)subject;
         ShowMessage(text);
     }
+    // How far the run is: done of total orders (0 of the selected orders once
+    // they are counted, then one more before each order is walked).
+    virtual void showProgress(int done, int total) = 0;
     // Handles every message waiting for the user-interface thread, then returns.
     virtual void ProcessMessages() = 0;
     // Whether someone asked the program to stop (a signal); the run then ends

@@ -1,5 +1,5 @@
-// The nine settings as a commission run uses them: a plain value, taken from
-// the window's boxes when the run starts.
+// The nine settings as a commission run uses them: a plain value, made from
+// the window's boxes when the run starts (app/box_settings.h).
 #pragma once
 
 #include "platform/datetime.h"
@@ -8,8 +8,6 @@
 #include <string>
 
 namespace tavrel {
-
-struct WindowFields;
 
 // A whole number taken from a box, or the failure that reading the box as one
 // gave (a text beyond the 32-bit range, a port that is no number): the run
@@ -44,10 +42,5 @@ struct RunSettings {
     bool previousMonth = false;
     WholeNumberSetting movementType; // tipomovimento; 0 or less: every type
 };
-
-// The settings as the boxes hold them: the texts as they stand, the port's
-// text read as a whole number, the numeric boxes' whole numbers, and the date
-// box's day unless it shows the empty box.
-RunSettings runSettingsFrom(const WindowFields& fields);
 
 } // namespace tavrel

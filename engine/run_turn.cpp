@@ -1,6 +1,7 @@
 #include "engine/run_turn.h"
 
 #include "engine/cluster_view.h"
+#include "erp/statements.h"
 #include "platform/exception.h"
 
 #include <algorithm>
@@ -11,20 +12,6 @@
 namespace tavrel {
 namespace {
 
-// SHOW rather than @@wsrep_on: a server without the variable (MySQL, a
-// MariaDB built without it) answers with no row instead of an error.
-constexpr const char* kWsrepOnStatement = "show variables like 'wsrep_on'";
-constexpr const char* kWsrepStatusStatement = "show status like 'wsrep%'";
-// One read that waits until this node has applied every write set the
-// cluster ordered before it.
-constexpr const char* kCausalWaitStatement = "set statement wsrep_sync_wait = 1 for select 1";
-// Where the node looks for its cluster; readable by every user.
-constexpr const char* kNodeAddressesStatement =
-    "select @@wsrep_cluster_address as cluster_address, @@wsrep_node_address as node_address";
-// The members' names, for the message about one that cannot be reached; only
-// a user with rights on the mysql schema may read it.
-constexpr const char* kMemberNamesStatement =
-    "select node_uuid, node_name from mysql.wsrep_cluster_members order by node_uuid";
 // Where a run finds the cluster's membership changed while it looks for the
 // members, it reads the view again; a view that keeps changing stops it.
 constexpr int kViewReadings = 3;
@@ -33,14 +20,14 @@ constexpr int kDefaultClientPort = 3306;
 
 bool isClusterNode(Connection& con) {
     Query query(con);
-    query.setSql(kWsrepOnStatement);
+    query.setSql(std::string(erp::wsrepOnStatement()));
     query.open();
     return !query.isEmpty() && query.field("Value").asString() == "ON";
 }
 
 WsrepStatus wsrepStatus(Connection& con) {
     Query query(con);
-    query.setSql(kWsrepStatusStatement);
+    query.setSql(std::string(erp::wsrepStatusStatement()));
     query.open();
     WsrepStatus status;
     for (query.first(); !query.eof(); query.next()) {
@@ -168,7 +155,7 @@ private:
     // back to the run's own node.
     std::vector<NodeAddress> fallbackAddresses() {
         Query query(own_);
-        query.setSql(kNodeAddressesStatement);
+        query.setSql(std::string(erp::nodeAddressesStatement()));
         query.open();
         std::vector<std::string> hosts =
             clusterAddressHosts(query.field("cluster_address").asString());
@@ -193,7 +180,7 @@ private:
         std::vector<std::string> names;
         try {
             Query query(own_);
-            query.setSql(kMemberNamesStatement);
+            query.setSql(std::string(erp::memberNamesStatement()));
             query.open();
             for (query.first(); !query.eof(); query.next()) {
                 names.push_back(query.field("node_name").asString() + " (" +
@@ -311,7 +298,7 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
     }
 
     Query wait(con);
-    wait.setSql(kCausalWaitStatement);
+    wait.setSql(std::string(erp::causalWaitStatement()));
     wait.open();
 }
 

@@ -107,4 +107,60 @@ std::string_view commissionInsertStatement() {
            ":comissao,:perc, :status, :previsao, :nivel)";
 }
 
+namespace {
+
+// A lock name holds at most 64 characters: the prefix "tavrel." and at most
+// this many of the database's name.
+constexpr int kDatabaseNameChars = 57;
+
+const std::string& lockName() {
+    static const std::string name = "concat('tavrel.', left(coalesce(database(), ''), " +
+                                    std::to_string(kDatabaseNameChars) + "))";
+    return name;
+}
+
+} // namespace
+
+std::string runLockStatement(long long waitSeconds) {
+    return "select get_lock(" + lockName() + ", " + std::to_string(waitSeconds) + ") as taken";
+}
+
+std::string runLockReleaseStatement() {
+    return "do release_lock(" + lockName() + ")";
+}
+
+std::string runLockHolderStatement() {
+    return "select is_used_lock(" + lockName() + ") as holder";
+}
+
+std::string sessionStatement(unsigned long long sessionId) {
+    return "select user, host, command, time from information_schema.processlist where id = " +
+           std::to_string(sessionId);
+}
+
+std::string endStatementStatement(unsigned long sessionId) {
+    return "kill query " + std::to_string(sessionId);
+}
+
+std::string_view wsrepOnStatement() {
+    return "show variables like 'wsrep_on'";
+}
+
+std::string_view wsrepStatusStatement() {
+    return "show status like 'wsrep%'";
+}
+
+std::string_view causalWaitStatement() {
+    return "set statement wsrep_sync_wait = 1 for select 1";
+}
+
+std::string_view nodeAddressesStatement() {
+    return "select @@wsrep_cluster_address as cluster_address, @@wsrep_node_address as "
+           "node_address";
+}
+
+std::string_view memberNamesStatement() {
+    return "select node_uuid, node_name from mysql.wsrep_cluster_members order by node_uuid";
+}
+
 } // namespace tavrel::erp

@@ -56,4 +56,26 @@ std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorC
 // The one statement with named parameters.
 std::string_view commissionInsertStatement();
 
+// The run lock: a named lock per database, taken with a wait in seconds
+// ("taken" 1 when won), given back, and who holds it ("holder", a session id,
+// NULL when nobody).
+std::string runLockStatement(long long waitSeconds);
+std::string runLockReleaseStatement();
+std::string runLockHolderStatement();
+// What the process list shows of a session (user, host, command, time).
+std::string sessionStatement(unsigned long long sessionId);
+// Ends the statement that another session of the same user is running, as
+// the mysql client does on Ctrl+C.
+std::string endStatementStatement(unsigned long sessionId);
+
+// A Galera cluster node's own words: whether wsrep is on (SHOW, so that a
+// server without the variable answers with no row), its wsrep status, one
+// read that waits until the node has applied every write set ordered before
+// it, where the node looks for its cluster, and the members' names.
+std::string_view wsrepOnStatement();
+std::string_view wsrepStatusStatement();
+std::string_view causalWaitStatement();
+std::string_view nodeAddressesStatement();
+std::string_view memberNamesStatement();
+
 } // namespace tavrel::erp

@@ -4,7 +4,7 @@
 #include "platform/client_waits.h"
 #include "platform/exception.h"
 #include "platform/named_parameters.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -279,7 +279,7 @@ bool Connection::endedByServer() const {
     return client().mysql_ping(handle_.get()) != 0;
 }
 
-void Connection::giveUpStatement() {
+void Connection::giveUpStatement(EndStatementText endStatement) {
     // The server's wait is ended from a second session, the standard way
     // (KILL QUERY ends the statement, not the session); without it, the
     // server would wait to the statement's own end for a session that is gone.
@@ -290,7 +290,7 @@ void Connection::giveUpStatement() {
         canceller.stopAsked_ = nullptr; // asked already: this must run
         canceller.connect();
         Query kill(canceller);
-        kill.setSql("kill query " + std::to_string(threadId()));
+        kill.setSql(endStatement(threadId()));
         kill.execSql();
     } catch (const Exception& failure) {
         leftBehind = "the server's wait could not be ended (" + failure.message() +
@@ -332,22 +332,28 @@ std::string Field::asString() const {
     return std::string(view());
 }
 
+namespace {
+
+// A whole number as the server writes one.
+constexpr WholeNumberRules kServerWholeNumber{.signs = WholeNumberRules::Signs::MinusOnly};
+
+} // namespace
+
 int Field::asInteger() const {
-    const std::string_view text = view();
-    if (text.empty()) {
+    if (isNull()) {
         return 0;
     }
+    const std::string_view text = view();
     const auto outOfRange = [&] {
         return Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
                          "' is out of range for a whole number");
     };
-    long long whole = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (ec == std::errc() && end == text.data() + text.size()) {
-        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
-            throw outOfRange();
-        }
-        return static_cast<int>(whole);
+    const WholeNumberReading whole = readWholeNumber(text, kServerWholeNumber);
+    if (whole.kind == WholeNumberReading::Kind::Number) {
+        return static_cast<int>(whole.value);
+    }
+    if (whole.kind == WholeNumberReading::Kind::OutsideRange) {
+        throw outOfRange();
     }
     // A decimal or floating column read as a whole number drops its fraction.
     const double truncated = std::trunc(asFloat());
@@ -359,11 +365,15 @@ int Field::asInteger() const {
 }
 
 double Field::asFloat() const {
+    if (isNull()) {
+        return 0.0;
+    }
     const std::string_view text = view();
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return 0.0;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw Exception("Value '" + std::string(text) + "' of field '" + std::string(name_) +
+                        "' is not a number");
     }
     return value;
 }
@@ -449,7 +459,7 @@ void Query::open() {
     storeResult();
 }
 
-void Query::openUnlessStopped() {
+void Query::openUnlessStopped(EndStatementText endStatement) {
     const ClientLibrary& library = client();
     if (!connection_.stopAsked_ || !sendsApartFromTheReply(library)) {
         open();
@@ -471,7 +481,7 @@ void Query::openUnlessStopped() {
     case ReplyWait::Arrived:
         break;
     case ReplyWait::StopAsked:
-        connection_.giveUpStatement();
+        connection_.giveUpStatement(endStatement);
     case ReplyWait::BoundPassed:
         // As the library does past its read timeout: the session is dropped.
         connection_.disconnect();

@@ -109,9 +109,8 @@ TEST(EngineFaults, AnAddressThatDropsPacketsEndsTheRunWithinTheConnectTimeout) {
     settings.port = 3306;
     settings.database = "erp";
     settings.user = "oper";
-    WindowFields fields;
     RecordingServices window;
-    CommissionRun run(settings, window, fields.progress);
+    CommissionRun run(settings, window);
     const auto start = std::chrono::steady_clock::now();
     const RunOutcome outcome = run.ProcessOrders();
     const auto seconds =

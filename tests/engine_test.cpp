@@ -1,3 +1,4 @@
+#include "app/box_settings.h"
 #include "engine/commission_rules.h"
 #include "engine/commission_run.h"
 #include "platform/db.h"
@@ -39,7 +40,7 @@ class EngineTest : public ::testing::Test {
 protected:
     // A run on the boxes as they stand, as the window starts one.
     CommissionRun& newRun() {
-        run_.emplace(runSettingsFrom(fields), window, fields.progress);
+        run_.emplace(runSettingsFrom(fields), window);
         return *run_;
     }
     // The same, connected by the test, to call its routines one at a time.
@@ -646,12 +647,12 @@ TEST_F(RunTest, ACompleteRunWalksTheOrdersInCodeOrderAndClosesTheWindow) {
     order(505, "2019-03-14");
     fields.day.setText("15/03/2019");
     std::vector<int> positionsAtPump;
-    window.onPump = [&] { positionsAtPump.push_back(fields.progress.position()); };
+    window.onPump = [&] { positionsAtPump.push_back(window.progressDone); };
     const RunOutcome outcome = process();
     EXPECT_EQ(orderedMovements(), (std::vector<Row>{{"501"}, {"502"}, {"503"}}));
     EXPECT_EQ(positionsAtPump, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(fields.progress.position(), 3);
-    EXPECT_EQ(fields.progress.maximum(), 3);
+    EXPECT_EQ(window.progressDone, 3);
+    EXPECT_EQ(window.progressTotal, 3);
     EXPECT_EQ(outcome.stage, RunStage::Completed);
     EXPECT_FALSE(outcome.failure.has_value());
     EXPECT_EQ(outcome.counters.ordersWalked, 3);
@@ -685,7 +686,7 @@ TEST_P(MovementTypeTest, OnlyAPositiveTypeFilters) {
     order(702, "2019-03-15", 3);
     order(703, "2019-03-15", std::nullopt);
     fields.day.setText("15/03/2019");
-    fields.tipomovimento.setText(GetParam().typed);
+    fields.movementType.setText(GetParam().typed);
     process();
     EXPECT_EQ(orderedMovements(), GetParam().movements);
 }
@@ -699,7 +700,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MovementTypeTest,
 TEST_F(RunTest, NoOrdersEndTheRunWithoutAskingForLevels) {
     fields.day.setText("15/03/2019");
     const RunOutcome outcome = process();
-    EXPECT_EQ(fields.progress.maximum(), 0);
+    EXPECT_EQ(window.progressTotal, 0);
     EXPECT_EQ(window.pumps, 0);
     EXPECT_EQ(outcome.stage, RunStage::Completed);
     EXPECT_EQ(outcome.counters.ordersWalked, 0);
@@ -747,7 +748,7 @@ TEST_F(RunTest, ACompanyBeyondTheWholeNumberRangeStopsTheRunAtItsFirstUse) {
     network();
     order(501, "2019-03-15");
     fields.day.setText("15/03/2019");
-    fields.empresa.setText("3e10");
+    fields.company.setText("3e10");
     const RunOutcome outcome = process();
     EXPECT_EQ(outcome.stage, RunStage::Connected);
     ASSERT_TRUE(outcome.failure.has_value());
@@ -814,7 +815,7 @@ TEST_P(ConnectionStopTest, EndsTheRunSilently) {
         fields.host.setText(c.host);
     }
     if (c.port) {
-        fields.porta.setText(c.port);
+        fields.port.setText(c.port);
     }
     if (c.password) {
         fields.password.setText(c.password);
@@ -851,7 +852,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::caseName);
 
 TEST_F(RunTest, AnUnknownDatabaseEndsTheRunSilently) {
-    fields.banco.setText("nao_existe");
+    fields.database.setText("nao_existe");
     const RunOutcome outcome = process();
     EXPECT_FALSE(run().connection().connected());
     EXPECT_TRUE(window.messages.empty());

@@ -1,5 +1,6 @@
 // The run lock held by another session: the run waits its bounded time, then
 // stops with what the server shows of the holder, having written nothing.
+#include "app/box_settings.h"
 #include "engine/commission_run.h"
 #include "platform/exception.h"
 #include "support/named_cases.h"
@@ -48,7 +49,7 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
     const std::string holderSession = std::to_string(holder.threadId());
 
     RecordingServices window;
-    CommissionRun waiting(runSettingsFrom(fields), window, fields.progress);
+    CommissionRun waiting(runSettingsFrom(fields), window);
     waiting.setRunLockWait(kShortWait);
     const RunOutcome stopped = waiting.ProcessOrders();
     const std::string failure = stopped.failure ? stopped.failure->message : "";
@@ -73,7 +74,7 @@ TEST_P(RunLockTest, AHeldLockStopsTheRunNamingTheHolder) {
     holder.exec("do release_lock(concat('tavrel.', left(database(), 57)))");
     fields.user.setText(testing::testServer().user);
     fields.password.setText(testing::testServer().password);
-    CommissionRun next(runSettingsFrom(fields), window, fields.progress);
+    CommissionRun next(runSettingsFrom(fields), window);
     EXPECT_EQ(next.ProcessOrders().stage, RunStage::Completed);
     EXPECT_EQ(db.value("select count(*) from comissao_clie"), "6");
 }
@@ -119,11 +120,11 @@ TEST_P(StopWhileWaitingTest, GivesUpTheWaitBeforeTheFirstOrder) {
     ASSERT_EQ(holder.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
     if (!c.lockedOut) {
         fields.host.setText("127.0.0.1");
-        fields.porta.setText(std::to_string(silent.port()));
+        fields.port.setText(std::to_string(silent.port()));
     }
 
     StopSoon window;
-    CommissionRun run(runSettingsFrom(fields), window, fields.progress);
+    CommissionRun run(runSettingsFrom(fields), window);
     const auto started = std::chrono::steady_clock::now();
     const RunOutcome stopped = run.ProcessOrders();
     // Long before either wait's own bound: it was given up.

@@ -1,4 +1,6 @@
-// Every statement the engine sends, compared with its text written out in full:
+// Every statement the engine sends (the run's own, and those of its turn on
+// the database: the run lock and a cluster's), compared with its text written
+// out in full:
 // what the ERP's database sees, every blank counted. A row is one statement in
 // one case; its text is split over lines only where a literal must be.
 #include "erp/statements.h"
@@ -104,6 +106,24 @@ const StatementCase kStatements[] = {
      "valor, comissao, percentual, status, previsao, nivel) values(:usuario, :empresa, :data, "
      ":data_movimento, :movimento,  :tipo, :cliente, :valor, :comissao,:perc, :status, "
      ":previsao, :nivel)"},
+    {"run_lock_300", [] { return runLockStatement(300); },
+     "select get_lock(concat('tavrel.', left(coalesce(database(), ''), 57)), 300) as taken"},
+    {"run_lock_release", [] { return runLockReleaseStatement(); },
+     "do release_lock(concat('tavrel.', left(coalesce(database(), ''), 57)))"},
+    {"run_lock_holder", [] { return runLockHolderStatement(); },
+     "select is_used_lock(concat('tavrel.', left(coalesce(database(), ''), 57))) as holder"},
+    {"lock_holder_session", [] { return sessionStatement(42); },
+     "select user, host, command, time from information_schema.processlist where id = 42"},
+    {"end_statement", [] { return endStatementStatement(42); }, "kill query 42"},
+    {"wsrep_on", [] { return std::string(wsrepOnStatement()); }, "show variables like 'wsrep_on'"},
+    {"wsrep_status", [] { return std::string(wsrepStatusStatement()); },
+     "show status like 'wsrep%'"},
+    {"causal_wait", [] { return std::string(causalWaitStatement()); },
+     "set statement wsrep_sync_wait = 1 for select 1"},
+    {"node_addresses", [] { return std::string(nodeAddressesStatement()); },
+     "select @@wsrep_cluster_address as cluster_address, @@wsrep_node_address as node_address"},
+    {"member_names", [] { return std::string(memberNamesStatement()); },
+     "select node_uuid, node_name from mysql.wsrep_cluster_members order by node_uuid"},
 };
 
 class StatementText : public ::testing::TestWithParam<StatementCase> {};

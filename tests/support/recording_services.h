@@ -17,6 +17,10 @@ public:
         messages.push_back(text);
         subjects.push_back(subject);
     }
+    void showProgress(int done, int total) override {
+        progressDone = done;
+        progressTotal = total;
+    }
     void ProcessMessages() override {
         ++pumps;
         if (onPump) {
@@ -30,8 +34,10 @@ public:
     std::vector<std::string> messages; // every box's text
     std::vector<std::string> subjects; // what each box of showMessageAbout was about
     int pumps = 0;
+    int progressDone = 0;   // what the run last showed of its progress
+    int progressTotal = -1; // -1: it showed none
     int stopFromPump = 0;
-    std::function<void()> onPump; // runs at every pump, e.g. to look at the progress bar
+    std::function<void()> onPump; // runs at every pump, e.g. to look at the progress
 };
 
 } // namespace tavrel::testing

@@ -1,17 +1,19 @@
 #include "support/run_fields.h"
 
+#include "app/box_settings.h"
+
 namespace tavrel::testing {
 
 RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
     db.configure(fields);
-    fields.empresa.setText("1");
-    fields.usuario.setText("7");
-    fields.tipomovimento.setText("0");
+    fields.company.setText("1");
+    fields.commissionUser.setText("7");
+    fields.movementType.setText("0");
     fields.day.setText(dateText);
 }
 
 CommissionRun RunFields::newRun(RunServices& services) {
-    return CommissionRun(runSettingsFrom(fields), services, fields.progress);
+    return CommissionRun(runSettingsFrom(fields), services);
 }
 
 } // namespace tavrel::testing

@@ -3,6 +3,7 @@
 // the parameters of a prepared statement reach the server through 5.0's
 // MYSQL_BIND layout, and the session asks for utf8, which 5.0 knows. TLS
 // that the option files ask for it cannot insist on: no session then.
+#include "erp/statements.h"
 #include "platform/client_library.h"
 #include "platform/datetime.h"
 #include "platform/db.h"
@@ -71,7 +72,7 @@ TEST(MySql50Library, WithoutTheOptionalCallsTheWaitsRunAsBefore) {
     asked = 0;
     Query query(con);
     query.setSql("SELECT get_lock('tavrel_test.mysql50', 0) AS taken");
-    query.openUnlessStopped();
+    query.openUnlessStopped(erp::endStatementStatement);
     EXPECT_EQ(query.field("taken").asString(), "1");
     EXPECT_EQ(asked, 0); // never while waiting for the reply
 }
