@@ -1,10 +1,10 @@
 #include "engine/cluster_view.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "platform/translation.h"
 
-#include <charconv>
+#include <climits>
 
 namespace tavrel {
 namespace {
@@ -29,14 +29,9 @@ std::pair<std::string_view, std::string_view> splitHostPort(std::string_view add
     return {address.substr(0, colon), address.substr(colon + 1)};
 }
 
-std::optional<long long> wholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+// A number as the server writes a status variable's value.
+constexpr WholeNumberRules kStatusNumber{
+    .signs = WholeNumberRules::Signs::MinusOnly, .least = LLONG_MIN, .most = LLONG_MAX};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -60,7 +55,7 @@ const std::string& statusValue(const WsrepStatus& status, std::string_view name)
 
 long long statusNumber(const WsrepStatus& status, std::string_view name) {
     const std::string& text = statusValue(status, name);
-    const auto value = wholeNumber(text);
+    const auto value = wholeNumber(text, kStatusNumber);
     if (!value) {
         throw Exception(withValues(
             inUserLanguage(
@@ -79,7 +74,7 @@ std::string NodeAddress::text() const {
 
 std::optional<NodeAddress> advertisedClientAddress(std::string_view advertised) {
     const auto [host, portText] = splitHostPort(trim(advertised));
-    const auto port = wholeNumber(portText);
+    const auto port = wholeNumber(portText, kStatusNumber);
     if (host.empty() || !port || *port <= 0 || *port > 65535) {
         return std::nullopt;
     }
@@ -150,7 +145,7 @@ MemberAnswer ClusterView::identify(const WsrepStatus& session) const {
         answer.kind = MemberAnswer::Kind::ViewChanged;
         return answer;
     }
-    const auto index = wholeNumber(statusValue(session, "wsrep_local_index"));
+    const auto index = wholeNumber(statusValue(session, "wsrep_local_index"), kStatusNumber);
     const std::string& uuid = statusValue(session, "wsrep_gcomm_uuid");
     if (!index || *index < 0 || *index >= static_cast<long long>(members_.size()) || uuid.empty()) {
         return answer;

@@ -1,8 +1,7 @@
 #include "fields/textbox.h"
 
-#include "fields/lower_case.h"
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "platform/translation.h"
 
 namespace tavrel {

@@ -4,7 +4,7 @@
 #include "platform/client_waits.h"
 #include "platform/exception.h"
 #include "platform/named_parameters.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "platform/translation.h"
 
 #include <algorithm>
@@ -340,23 +340,29 @@ std::string Field::asString() const {
     return std::string(view());
 }
 
+namespace {
+
+// A whole number as the server writes one.
+constexpr WholeNumberRules kServerWholeNumber{.signs = WholeNumberRules::Signs::MinusOnly};
+
+} // namespace
+
 int Field::asInteger() const {
-    const std::string_view text = view();
-    if (text.empty()) {
+    if (isNull()) {
         return 0;
     }
+    const std::string_view text = view();
     const auto outOfRange = [&] {
         return Exception(withValues(
             inUserLanguage("Database", "Value %1 of field '%2' is out of range for a whole number"),
             {text, name_}));
     };
-    long long whole = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (ec == std::errc() && end == text.data() + text.size()) {
-        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
-            throw outOfRange();
-        }
-        return static_cast<int>(whole);
+    const WholeNumberReading whole = readWholeNumber(text, kServerWholeNumber);
+    if (whole.kind == WholeNumberReading::Kind::Number) {
+        return static_cast<int>(whole.value);
+    }
+    if (whole.kind == WholeNumberReading::Kind::OutsideRange) {
+        throw outOfRange();
     }
     // A decimal or floating column read as a whole number drops its fraction.
     const double truncated = std::trunc(asFloat());
@@ -368,11 +374,15 @@ int Field::asInteger() const {
 }
 
 double Field::asFloat() const {
+    if (isNull()) {
+        return 0.0;
+    }
     const std::string_view text = view();
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return 0.0;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw Exception("Value '" + std::string(text) + "' of field '" + std::string(name_) +
+                        "' is not a number");
     }
     return value;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/files.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "platform/translation.h"
 
 #include <cstdio>
@@ -273,28 +273,6 @@ IniText IniFile::load() const {
 // A byte order mark says UTF-8 even where the rest is ASCII alone.
 TextEncoding IniFile::encodingOfBody(std::string_view body, bool byteOrderMark) const {
     return encodingOf(body, byteOrderMark ? TextEncoding::Utf8 : plain_.encoding);
-}
-
-std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
-    try {
-        return load().read(section, key);
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-}
-
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
-    auto value = read(section, key);
-    return value ? std::move(*value) : std::string(defaultValue);
-}
-
-int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const {
-    const auto value = read(section, key);
-    if (!value) {
-        return defaultValue;
-    }
-    return parseInteger(*value).value_or(defaultValue);
 }
 
 void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
