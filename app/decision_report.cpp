@@ -2,6 +2,7 @@
 
 #include "app/run_report.h"
 #include "platform/datetime.h"
+#include "platform/translation.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -116,11 +117,13 @@ std::optional<std::string> stoppedLine(const RunOutcome& run, int reported,
     if (run.stage == RunStage::Completed) {
         return std::nullopt;
     }
-    std::string text = endingWords(run, reported);
-    if (run.stoppedAtOrder != 0) {
-        text += " at order " + std::to_string(run.stoppedAtOrder);
-    }
-    text += " after " + std::to_string(run.counters.ordersWalked) + " orders walked";
+    const std::string walked = std::to_string(run.counters.ordersWalked);
+    std::string text =
+        run.stoppedAtOrder != 0
+            ? withValues(inUserLanguage("Report", "%1 at order %2 after %3 orders walked"),
+                         {endingWords(run, reported), std::to_string(run.stoppedAtOrder), walked})
+            : withValues(inUserLanguage("Report", "%1 after %2 orders walked"),
+                         {endingWords(run, reported), walked});
     const std::string words =
         run.failure && !run.failure->message.empty() ? run.failure->message : why;
     if (!words.empty()) {

@@ -120,16 +120,16 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
     QLabel* runStatus_ = nullptr;
-    NumericBoxEdit* empresa_ = nullptr;
-    NumericBoxEdit* usuario_ = nullptr;
-    TextBoxEdit* banco_ = nullptr;
+    NumericBoxEdit* company_ = nullptr;
+    NumericBoxEdit* commissionUser_ = nullptr;
+    TextBoxEdit* database_ = nullptr;
     TextBoxEdit* host_ = nullptr;
-    TextBoxEdit* porta_ = nullptr;
+    TextBoxEdit* port_ = nullptr;
     TextBoxEdit* user_ = nullptr;
     TextBoxEdit* password_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     DateBoxEdit* day_ = nullptr;
-    NumericBoxEdit* tipomovimento_ = nullptr;
+    NumericBoxEdit* movementType_ = nullptr;
 };
 
 } // namespace tavrel

@@ -14,7 +14,9 @@
 #include "app/run_scope.h"
 #include "app/session.h"
 #include "app/unattended_run.h"
+#include "app/user_language.h"
 #include "platform/stop_request.h"
+#include "platform/translation.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -31,6 +33,21 @@
 
 namespace {
 
+// The command line parser's own words in --help and its refusals, which the
+// Portuguese messages give for Qt's translate() (installUserLanguage).
+[[maybe_unused]] constexpr const char* kParserWords[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays version information."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+};
+
+QString userText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 // --help and --version, which print and end before the settings are read;
 // --previous-month, --preview and --report FILE run; anything else on the
 // command line is a usage error. Returns the status to end with, or nothing
@@ -43,34 +60,43 @@ std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine
         return std::nullopt;
     }
     QCoreApplication application(argc, argv);
+    tavrel::installUserLanguage();
     QCoreApplication::setApplicationName(QLatin1String(tavrel::kProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Generates the pending multi-level commissions of the closed orders in the "
-                       "ERP's database. Its settings are the section TAVREL of ERP.INI beside "
-                       "the program; besides the options below it takes no argument."));
+    parser.setApplicationDescription(userText(tavrel::inUserLanguage(
+        "CommandLine",
+        "Generates the pending multi-level commissions of the closed orders in the ERP's "
+        "database. Its settings are the section TAVREL of ERP.INI beside the program; besides "
+        "the options below it takes no argument.")));
     // "-platform" is one unknown option, not the letters p, l, a, ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     // Not addHelpOption(): its --help-all would list Qt's own options, which
     // the program does not take.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Displays this help and ends."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")},
+        userText(tavrel::inUserLanguage("CommandLine", "Displays this help and ends.")));
     parser.addOption(help);
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
         QString::fromLatin1(tavrel::kPreviousMonthOption + 2),
-        QStringLiteral("Walks the closed orders of the month before the server's current one, "
-                       "whatever day ERP.INI names; for a run just after a month's end.")));
+        userText(tavrel::inUserLanguage(
+            "CommandLine",
+            "Walks the closed orders of the month before the server's current one, whatever day "
+            "ERP.INI names; for a run just after a month's end."))));
     parser.addOption(QCommandLineOption(
         QString::fromLatin1(tavrel::kPreviewOption + 2),
-        QStringLiteral("Reads as a run does and writes nothing, neither rows nor ERP.INI; the "
-                       "summary line tells what a run would write and replace.")));
+        userText(tavrel::inUserLanguage(
+            "CommandLine",
+            "Reads as a run does and writes nothing, neither rows nor ERP.INI; the summary line "
+            "tells what a run would write and replace."))));
     parser.addOption(QCommandLineOption(
         QString::fromLatin1(tavrel::kReportOption + 2),
-        QStringLiteral("Writes one CSV line per decision of the run (or of the preview) into "
-                       "<file>, replacing it when the run ends."),
-        QStringLiteral("file")));
+        userText(tavrel::inUserLanguage(
+            "CommandLine",
+            "Writes one CSV line per decision of the run (or of the preview) into <file>, "
+            "replacing it when the run ends.")),
+        userText(tavrel::inUserLanguage("CommandLine", "file"))));
     if (line.action == tavrel::CommandLine::Action::Help) {
         tavrel::writeStandardOutput(parser.helpText().toStdString());
         return static_cast<int>(tavrel::ExitStatus::Complete);
@@ -86,18 +112,23 @@ std::optional<int> answerCommandLine(int argc, char* argv[], tavrel::CommandLine
                                    : QString::fromLocal8Bit(line.unexpected.c_str());
     QString why;
     if (!line.qtOption.empty()) {
-        why = unexpected +
-              QStringLiteral(" is one of Qt's own options, which this program does not take");
+        why = userText(tavrel::inUserLanguage(
+                           "CommandLine",
+                           "%1 is one of Qt's own options, which this program does not take"))
+                  .arg(unexpected);
         if (line.qtOption == "platform") {
-            why += QStringLiteral(" (name the platform in QT_QPA_PLATFORM instead)");
+            why += userText(tavrel::inUserLanguage(
+                "CommandLine", " (name the platform in QT_QPA_PLATFORM instead)"));
         }
     } else if (line.unknownOption && !parser.parse(QCoreApplication::arguments())) {
         why = parser.errorText();
     } else {
-        why = QStringLiteral("unexpected argument: ") + unexpected;
+        why = userText(tavrel::inUserLanguage("CommandLine", "unexpected argument: %1"))
+                  .arg(unexpected);
     }
     const std::string name = tavrel::kProgramName;
-    tavrel::writeStandardError(name + ": " + why.toStdString() + "\n" + name + ": try '--help'\n");
+    tavrel::writeStandardError(name + ": " + why.toStdString() + "\n" + name + ": " +
+                               tavrel::inUserLanguage("CommandLine", "try '--help'") + "\n");
     return static_cast<int>(tavrel::ExitStatus::Usage);
 }
 
@@ -123,9 +154,13 @@ std::optional<int> createDecisionReport(const tavrel::CommandLine& line,
     if (report) {
         return std::nullopt;
     }
-    tavrel::writeStandardError(std::string(tavrel::kProgramName) + ": the report " +
-                               tavrel::DecisionReport::pathText(line.reportPath) +
-                               " cannot be created: " + reason + "; the run is not started\n");
+    tavrel::writeStandardError(
+        std::string(tavrel::kProgramName) + ": " +
+        tavrel::withValues(
+            tavrel::inUserLanguage("Report",
+                                   "the report %1 cannot be created: %2; the run is not started"),
+            {tavrel::DecisionReport::pathText(line.reportPath), reason}) +
+        "\n");
     return static_cast<int>(tavrel::ExitStatus::SettingsUnusable);
 }
 
@@ -140,8 +175,9 @@ void finishDecisionReport(tavrel::DecisionReport* report, const tavrel::RunOutco
     const std::optional<std::string> failed =
         report->finish(tavrel::stoppedLine(outcome, reported, program.lastRunMessage()));
     if (failed) {
-        boxes.reportSilentFailure("The report " + report->path() +
-                                  " could not be written: " + *failed);
+        boxes.reportSilentFailure(tavrel::withValues(
+            tavrel::inUserLanguage("Report", "The report %1 could not be written: %2"),
+            {report->path(), *failed}));
     }
 }
 
@@ -170,6 +206,7 @@ int runUnattended(std::chrono::steady_clock::time_point started, const tavrel::C
 
 int main(int argc, char* argv[]) {
     tavrel::useStartersConsole();
+    tavrel::useUserLanguage();
     tavrel::CommandLine line;
     if (const std::optional<int> status = answerCommandLine(argc, argv, line)) {
         return *status;
@@ -184,6 +221,7 @@ int main(int argc, char* argv[]) {
     const QtMessageHandler qtMessages = qInstallMessageHandler(keepQtToItsFailures);
     int qtArgc = 1; // the program takes no command line
     QApplication application(qtArgc, argv);
+    tavrel::installUserLanguage();
     // Only the window's close operation ends the program; a window that Qt
     // sees closing (an error box, say) must not.
     QApplication::setQuitOnLastWindowClosed(false);

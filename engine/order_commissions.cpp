@@ -5,6 +5,7 @@
 #include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <string>
 
@@ -13,11 +14,12 @@ namespace {
 
 // What a failed check or deletion of one level was about, for a line that
 // stands for its box: the box's text names neither order nor sponsor.
-std::string levelStatement(const char* statement, const OrderContext& order, int sponsorCode,
+std::string levelStatement(const std::string& statement, const OrderContext& order, int sponsorCode,
                            const CommissionLevel& level) {
-    return std::string(statement) + " for order " + std::to_string(order.orderCode) + ", sponsor " +
-           std::to_string(sponsorCode) + ", level " + std::to_string(level.nivel) +
-           "; that level wrote nothing";
+    return withValues(inUserLanguage("Run", "%1 for order %2, sponsor %3, level %4; that level "
+                                            "wrote nothing"),
+                      {statement, std::to_string(order.orderCode), std::to_string(sponsorCode),
+                       std::to_string(level.nivel)});
 }
 
 // The order's own line of the report, which each level's line starts from.
@@ -124,10 +126,12 @@ void CommissionRun::walkSponsorChain(const OrderContext& order,
 // pending rows for the order give way to one new row.
 void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode, double base,
                                       const CommissionLevel& level, Decision& decision) {
-    const AuxResult finalised = ExecAuxSQL(
-        erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode, sponsorCode,
-                                        erp::kOrderEntryType),
-        AuxMode::FirstColumn, levelStatement("the finalised-row check", order, sponsorCode, level));
+    const AuxResult finalised =
+        ExecAuxSQL(erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode,
+                                                   sponsorCode, erp::kOrderEntryType),
+                   AuxMode::FirstColumn,
+                   levelStatement(inUserLanguage("Run", "the finalised-row check"), order,
+                                  sponsorCode, level));
     if (finalised.failed) {
         // shown already; the level is skipped as if the row existed
         decision.outcome = Decision::Outcome::CheckFailed;
@@ -167,7 +171,8 @@ std::optional<long long> CommissionRun::removePendingRows(const OrderContext& or
             ExecAuxSQL(erp::pendingRowDeletionStatement(company, order.orderCode, sponsorCode,
                                                         erp::kOrderEntryType),
                        AuxMode::Execute,
-                       levelStatement("the pending-row deletion", order, sponsorCode, level));
+                       levelStatement(inUserLanguage("Run", "the pending-row deletion"), order,
+                                      sponsorCode, level));
         return deletion.failed ? std::nullopt : std::optional<long long>(deletion.changed);
     }
     // After a level of this order has (not) deleted and (not) written for the
@@ -179,7 +184,8 @@ std::optional<long long> CommissionRun::removePendingRows(const OrderContext& or
     }
     const AuxResult count = ExecAuxSQL(
         erp::pendingRowCountStatement(company, order.orderCode, sponsorCode, erp::kOrderEntryType),
-        AuxMode::FirstColumn, levelStatement("the pending-row count", order, sponsorCode, level));
+        AuxMode::FirstColumn,
+        levelStatement(inUserLanguage("Run", "the pending-row count"), order, sponsorCode, level));
     if (count.failed) {
         return std::nullopt;
     }

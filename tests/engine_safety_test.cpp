@@ -3,7 +3,7 @@
 #include "engine/commission_run.h"
 #include "erp/statements.h"
 #include "platform/db.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "support/erp_data.h"
 #include "support/recording_services.h"
 #include "support/run_fields.h"
