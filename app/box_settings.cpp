@@ -1,7 +1,7 @@
 #include "app/box_settings.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "settings/settings.h"
 
 namespace tavrel {
@@ -20,16 +20,16 @@ template <typename Read> WholeNumberSetting wholeNumber(Read read) {
 RunSettings runSettingsFrom(const WindowFields& fields) {
     RunSettings settings;
     settings.host = fields.host.text();
-    settings.database = fields.banco.text();
-    settings.port = wholeNumber([&] { return strToInt(fields.porta.text()); });
+    settings.database = fields.database.text();
+    settings.port = wholeNumber([&] { return strToInt(fields.port.text()); });
     settings.user = fields.user.text();
     settings.password = fields.password.text();
-    settings.company = wholeNumber([&] { return fields.empresa.asInteger(); });
-    settings.commissionUser = wholeNumber([&] { return fields.usuario.asInteger(); });
+    settings.company = wholeNumber([&] { return fields.company.asInteger(); });
+    settings.commissionUser = wholeNumber([&] { return fields.commissionUser.asInteger(); });
     if (fields.day.text() != DateBox::kEmptyText) {
         settings.day = fields.day.date();
     }
-    settings.movementType = wholeNumber([&] { return fields.tipomovimento.asInteger(); });
+    settings.movementType = wholeNumber([&] { return fields.movementType.asInteger(); });
     return settings;
 }
 
@@ -37,7 +37,7 @@ RunSettings runSettingsFor(const WindowFields& fields, const std::string& settin
     RunSettings settings = runSettingsFrom(fields);
     if (!settings.port.holdsNumber()) {
         settings.port =
-            WholeNumberSetting::failing(unusablePortMessage(fields.porta.text(), settingsPath));
+            WholeNumberSetting::failing(unusablePortMessage(fields.port.text(), settingsPath));
     }
     return settings;
 }

@@ -12,10 +12,7 @@ CommandLine::Action optionAction(const std::string& argument) {
     if (argument == "--version" || argument == "-v") {
         return CommandLine::Action::Version;
     }
-    if (argument == kPreviousMonthOption) {
-        return CommandLine::Action::Run;
-    }
-    return CommandLine::Action::Usage;
+    return CommandLine::Action::Run;
 }
 
 bool looksLikeOption(const std::string& argument) {
@@ -45,32 +42,43 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return line;
     }
-    const std::string& first = arguments.front();
-    const std::string sessionsWithValue = std::string(kSessionsOption) + "=";
-    const auto usage = [&line](const std::string& argument) {
+    const auto usage = [&line](const std::string& argument, bool option) {
+        line = CommandLine{};
         line.action = CommandLine::Action::Usage;
-        // "--" ends no option list here: the program takes no file names after it.
-        line.unknownOption = looksLikeOption(argument);
-        line.qtOption = line.unknownOption ? qtOptionName(argument) : std::string();
+        line.unknownOption = option;
+        line.qtOption = option ? qtOptionName(argument) : std::string();
         line.unexpected = argument;
         return line;
     };
-    const CommandLine::Action firstAction = optionAction(first);
-    if (firstAction == CommandLine::Action::Help || firstAction == CommandLine::Action::Version) {
+    const std::string& first = arguments.front();
+    line.action = optionAction(first);
+    if (line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version) {
         if (arguments.size() > 1) {
-            line.action = CommandLine::Action::Usage;
-            line.unexpected = arguments[1];
-            return line;
+            return usage(arguments[1], false);
         }
-        line.action = firstAction;
         return line;
     }
+    // The run's options, each once, in any order.
+    const std::string reportWithFile = std::string(kReportOption) + "=";
+    const std::string sessionsWithValue = std::string(kSessionsOption) + "=";
+    bool reportGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == kPreviousMonthOption && !line.previousMonth) {
             line.previousMonth = true;
+        } else if (argument == kPreviewOption && !line.preview) {
+            line.preview = true;
+        } else if (argument == kReportOption && !reportGiven && i + 1 < arguments.size() &&
+                   !arguments[i + 1].empty()) {
+            reportGiven = true;
+            line.reportPath = arguments[++i];
+        } else if (argument.rfind(reportWithFile, 0) == 0 && !reportGiven &&
+                   argument.size() > reportWithFile.size()) {
+            reportGiven = true;
+            line.reportPath = argument.substr(reportWithFile.size());
         } else if (argument == kSessionsOption && !line.sessions) {
             if (i + 1 == arguments.size()) {
+                line = CommandLine{};
                 line.action = CommandLine::Action::Usage;
                 line.missingValue = argument;
                 return line;
@@ -78,12 +86,14 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
             line.sessions = arguments[++i];
         } else if (argument.rfind(sessionsWithValue, 0) == 0 && !line.sessions) {
             line.sessions = argument.substr(sessionsWithValue.size());
-        } else if (i == 0) {
-            return usage(argument);
         } else {
-            line.action = CommandLine::Action::Usage;
-            line.unexpected = argument;
-            return line;
+            // "--" ends no option list here: the program takes no file names after it.
+            // An option given twice is an unexpected argument; --report
+            // without its file is the parser's to name.
+            const bool known = argument == kPreviousMonthOption || argument == kPreviewOption ||
+                               argument == kSessionsOption ||
+                               argument.rfind(sessionsWithValue, 0) == 0;
+            return usage(argument, looksLikeOption(argument) && !known);
         }
     }
     return line;

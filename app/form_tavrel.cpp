@@ -14,6 +14,7 @@
 #include "app/system_look.h"
 #include "app/text_box_edit.h"
 #include "platform/inifile.h"
+#include "platform/translation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -106,11 +107,11 @@ void TForm_Tavrel::placeControls() {
 
     cancelButton_ = button("Button1", QStringLiteral("Cancelar"), {168, 320, 75, 25});
     place(new ProgressBarView(fields_.progress, this), "ProgressBar1", {0, 0, 414, 16});
-    empresa_ = numeric(fields_.empresa, "empresa", {116, 32, 65, 21});
+    company_ = numeric(fields_.company, "empresa", {116, 32, 65, 21});
     label("Label1", QStringLiteral("Empresa:"), {68, 37, 44, 13});
-    usuario_ = numeric(fields_.usuario, "usuario", {116, 56, 65, 21});
+    commissionUser_ = numeric(fields_.commissionUser, "usuario", {116, 56, 65, 21});
     label("Label2", QStringLiteral("Usuário:"), {72, 59, 39, 13});
-    banco_ = text(fields_.banco, "banco", {116, 80, 121, 21});
+    database_ = text(fields_.database, "banco", {116, 80, 121, 21});
     label("Label3", QStringLiteral("Banco:"), {79, 84, 34, 13});
     label("Label4", QStringLiteral("Host:"), {87, 106, 25, 13});
     host_ = text(fields_.host, "host", {116, 104, 121, 21});
@@ -119,12 +120,12 @@ void TForm_Tavrel::placeControls() {
     user_ = text(fields_.user, "Edit1", {116, 152, 121, 21});
     password_ = text(fields_.password, "Edit2", {116, 176, 121, 21});
     label("Label7", QStringLiteral("Porta"), {87, 130, 25, 13});
-    porta_ = text(fields_.porta, "porta", {116, 128, 121, 21});
+    port_ = text(fields_.port, "porta", {116, 128, 121, 21});
     saveButton_ = button("Button2", QStringLiteral("Salvar"), {118, 256, 75, 25});
     day_ = place(new DateBoxEdit(fields_.day, boxes_, this), "DateEdit1", {116, 200, 121, 21});
     label("Label8", QStringLiteral("Data base:"), {60, 203, 52, 13});
     label("Label9", QStringLiteral("Tipo de movimento:"), {20, 229, 93, 13});
-    tipomovimento_ = numeric(fields_.tipomovimento, "tipomovimento", {116, 224, 65, 21});
+    movementType_ = numeric(fields_.movementType, "tipomovimento", {116, 224, 65, 21});
     settingsNotice_ = place(new QLabel(QStringLiteral("configuração no ERP.ini em TAVREL"), this),
                             "Label10", {0, 16, 414, 13});
     runStatus_ = place(new QLabel(this), "runStatus", kStatusArea);
@@ -174,8 +175,9 @@ void TForm_Tavrel::maskPassword() {
 
 // "Cancelar" comes first and the port after the password.
 void TForm_Tavrel::orderTabs() {
-    QWidget* const tabOrder[] = {cancelButton_, empresa_, usuario_,    banco_, host_,         user_,
-                                 password_,     porta_,   saveButton_, day_,   tipomovimento_};
+    QWidget* const tabOrder[] = {cancelButton_, company_, commissionUser_, database_,
+                                 host_,         user_,    password_,       port_,
+                                 saveButton_,   day_,     movementType_};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -278,8 +280,7 @@ void TForm_Tavrel::FormShow() {
 }
 
 void TForm_Tavrel::tellWhyTheRunEnded() {
-    const std::string line =
-        std::string(endingWords(outcome_, 0)) + ": " + oneLine(whyTheRunEnded());
+    const std::string line = endingWords(outcome_, 0) + ": " + oneLine(whyTheRunEnded());
     writeReportLine(std::string(kProgramName) + ": " + line);
     // The refused settings, a failure after the connection and the run's own
     // message have had their box; an empty host, a failed connection and a
@@ -295,8 +296,8 @@ void TForm_Tavrel::tellWhyTheRunEnded() {
 std::string TForm_Tavrel::whyTheRunEnded() const {
     switch (outcome_.stage) {
     case RunStage::NotStarted:
-        return std::string("HOST is empty in section [") + kSettingsSection + "] of " +
-               settingsPath_;
+        return withValues(inUserLanguage("Report", "HOST is empty in section [%1] of %2"),
+                          {kSettingsSection, settingsPath_});
     case RunStage::BadSettings:
         // A stored value refused at the load, or a number of sessions the run refused.
         return outcome_.failure ? outcome_.failure->message : program_.refusalText();
@@ -317,8 +318,11 @@ std::string TForm_Tavrel::whyTheRunEnded() const {
     return outcome_.failure->message;
 }
 
+// A preview leaves ERP.INI as it found it; "Salvar" still stores the boxes.
 void TForm_Tavrel::FormClose() {
-    SaveSettings();
+    if (!program_.preview()) {
+        SaveSettings();
+    }
 }
 
 void TForm_Tavrel::Button1Click() {

@@ -60,6 +60,9 @@ public:
     void setSessions(std::optional<std::string> sessions) {
         program_.setSessions(std::move(sessions));
     }
+    // The run as the command line asks for it (a preview, a report), before
+    // the window is shown.
+    ProgramRun& program() { return program_; }
 
     // Adds a paragraph to the status beside the boxes, in the free space
     // right of them: why a run that no box explained did not complete, and
@@ -120,16 +123,16 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QLabel* settingsNotice_ = nullptr;
     QLabel* runStatus_ = nullptr;
-    NumericBoxEdit* empresa_ = nullptr;
-    NumericBoxEdit* usuario_ = nullptr;
-    TextBoxEdit* banco_ = nullptr;
+    NumericBoxEdit* company_ = nullptr;
+    NumericBoxEdit* commissionUser_ = nullptr;
+    TextBoxEdit* database_ = nullptr;
     TextBoxEdit* host_ = nullptr;
-    TextBoxEdit* porta_ = nullptr;
+    TextBoxEdit* port_ = nullptr;
     TextBoxEdit* user_ = nullptr;
     TextBoxEdit* password_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     DateBoxEdit* day_ = nullptr;
-    NumericBoxEdit* tipomovimento_ = nullptr;
+    NumericBoxEdit* movementType_ = nullptr;
 };
 
 } // namespace tavrel

@@ -3,6 +3,7 @@
 #include "app/application_title.h"
 #include "app/display_probe.h"
 #include "app/session.h"
+#include "platform/translation.h"
 
 #include <QGuiApplication>
 
@@ -19,9 +20,10 @@ void choosePlatformWithoutDisplay() {
     }
     const DisplayProbe probe = probeNamedDisplay();
     if (!probe.canOpen) {
-        writeStandardErrorLine("the display cannot be opened (" + probe.named +
-                               (probe.refusal.empty() ? "" : ": " + probe.refusal) +
-                               "); the run goes on without a window");
+        writeStandardErrorLine(withValues(
+            inUserLanguage("Report",
+                           "the display cannot be opened (%1); the run goes on without a window"),
+            {probe.named + (probe.refusal.empty() ? "" : ": " + probe.refusal)}));
         qputenv("QT_QPA_PLATFORM", platformWithoutDisplay());
     }
 }

@@ -7,6 +7,7 @@
 #include "app/settings_report.h"
 
 #include "platform/client_options.h"
+#include "platform/translation.h"
 
 #include <QCoreApplication>
 
@@ -40,11 +41,12 @@ RunOutcome ProgramRun::run() {
             // Refused as a stored setting is: nothing is started.
             RunOutcome refused;
             refused.stage = RunStage::BadSettings;
-            refused.failure =
-                RunFailure{RunFailure::Kind::Other,
-                           std::string(kSessionsOption) + " is '" + *sessions_ +
-                               "': it must be a whole number of sessions from 1 to " +
-                               std::to_string(kMostSessions) + "; the run is not started"};
+            refused.failure = RunFailure{
+                RunFailure::Kind::Other,
+                withValues(inUserLanguage("CommandLine", "%1 is '%2': it must be a whole number of "
+                                                         "sessions from 1 to %3; the run is not "
+                                                         "started"),
+                           {kSessionsOption, *sessions_, std::to_string(kMostSessions)})};
             reportRunFailure(refused, boxes_);
             return refused;
         }
@@ -58,6 +60,7 @@ RunOutcome ProgramRun::run() {
 RunSettings ProgramRun::runSettings() const {
     RunSettings settings = runSettingsFor(fields_, settingsPath_);
     settings.previousMonth = previousMonth_;
+    settings.preview = preview_;
     return settings;
 }
 
@@ -82,6 +85,12 @@ void ProgramRun::note(const std::string& text) {
 
 void ProgramRun::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void ProgramRun::explain(const Decision& decision) {
+    if (report_ != nullptr) {
+        report_->write(decision);
+    }
 }
 
 } // namespace tavrel

@@ -6,6 +6,7 @@
 // what they make of it: a window that waits or closes, or lines and a status.
 #pragma once
 
+#include "app/decision_report.h"
 #include "app/message_boxes.h"
 #include "engine/commission_run.h"
 #include "fields/fields.h"
@@ -31,6 +32,11 @@ public:
     // The number of sessions as the command line asks for it, checked when
     // the run starts; none: as the option files say.
     void setSessions(std::optional<std::string> sessions) { sessions_ = std::move(sessions); }
+    // The run is a preview: it reads as a run does and writes nothing.
+    void setPreview(bool preview) { preview_ = preview; }
+    bool preview() const { return preview_; }
+    // Where the run's decisions go, one line each; none: nowhere.
+    void setDecisionReport(DecisionReport* report) { report_ = report; }
 
     // Loads the settings into the boxes, each failure in the error box (one
     // box for all). Returns the note on a newer VirtualStore copy of the
@@ -63,6 +69,7 @@ public:
     void showProgress(int done, int total) override;
     void ProcessMessages() override;
     void note(const std::string& text) override;
+    void explain(const Decision& decision) override;
 
 private:
     const std::string settingsPath_;
@@ -70,6 +77,8 @@ private:
     MessageBoxes& boxes_;
     bool previousMonth_ = false;
     std::optional<std::string> sessions_;
+    bool preview_ = false;
+    DecisionReport* report_ = nullptr;
     std::string failures_;
     std::vector<std::string> notLoaded_;
     std::vector<std::pair<std::string, std::string>> refused_;

@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include "app/application_title.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,12 +46,16 @@ bool isRefusedLogin(const RunFailure& failure) {
 std::string loweredKeysNote(const std::vector<std::string>& keys) {
     std::string names;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        names += (i == 0 ? "" : " and ") + keys[i];
+        names += (i == 0 ? "" : inUserLanguage("Report", " and ")) + keys[i];
     }
-    const bool one = keys.size() == 1;
-    return names + (one ? " was" : " were") + " used in lower case (" +
-           (one ? "its box holds" : "their boxes hold") +
-           " small letters only), where ERP.INI has capitals";
+    return withValues(keys.size() == 1
+                          ? inUserLanguage("Report", "%1 was used in lower case (its box holds "
+                                                     "small letters only), where ERP.INI has "
+                                                     "capitals")
+                          : inUserLanguage("Report", "%1 were used in lower case (their boxes "
+                                                     "hold small letters only), where ERP.INI "
+                                                     "has capitals"),
+                      {names});
 }
 
 } // namespace
@@ -93,41 +98,62 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFail
     return run.stage == RunStage::NoConnection ? ExitStatus::NoConnection : ExitStatus::Stopped;
 }
 
-const char* endingWords(const RunOutcome& run, int reported) {
+std::string endingWords(const RunOutcome& run, int reported) {
     switch (exitStatusFor(run, reported)) {
     case ExitStatus::Complete:
-        return "complete";
+        return inUserLanguage("Report", "complete");
     case ExitStatus::CompletedWithFailures:
-        return "complete with failures";
+        return inUserLanguage("Report", "complete with failures");
     case ExitStatus::NotStarted:
-        return "not started";
+        return inUserLanguage("Report", "not started");
     case ExitStatus::NoConnection:
-        return "no connection";
+        return inUserLanguage("Report", "no connection");
     case ExitStatus::SettingsUnusable:
-        return "setting cannot be used";
+        return inUserLanguage("Report", "setting cannot be used");
     case ExitStatus::StoppedOnRequest:
-        return "stopped on request";
+        return inUserLanguage("Report", "stopped on request");
     case ExitStatus::Stopped:
     case ExitStatus::Usage:
         break;
     }
-    return "stopped";
+    return inUserLanguage("Report", "stopped");
 }
 
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
-                        const std::string& scope) {
-    const char* const ending = endingWords(run, reported);
+                        const std::string& scope, bool preview) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(taken.count()) / 1000.0);
     const RunCounters& counters = run.counters;
-    return std::string(kProgramName) + ": " + ending + ": " +
-           std::to_string(counters.ordersWalked) + " orders walked, " +
-           std::to_string(counters.rowsWritten) + " commission rows written, " +
-           std::to_string(counters.levelsLeftAlone) + " levels left alone (finalised row), " +
-           (counters.ordersWalkedAgain > 0
-                ? std::to_string(counters.ordersWalkedAgain) + " orders walked again, "
-                : std::string()) +
-           std::to_string(reported) + " failures reported, " + seconds + " s; " + scope;
+    // Orders walked again (on several sessions) are named just before the
+    // failures, only when there were any: a run on one session reads as ever.
+    const std::string failures =
+        (counters.ordersWalkedAgain > 0
+             ? withValues(inUserLanguage("Report", "%1 orders walked again, "),
+                          {std::to_string(counters.ordersWalkedAgain)})
+             : std::string()) +
+        std::to_string(reported);
+    if (preview) {
+        char total[64];
+        std::snprintf(total, sizeof total, "%.2f", counters.commissionTotal);
+        return std::string(kProgramName) + ": " +
+               withValues(inUserLanguage("Report",
+                                         "preview, %1: %2 orders walked, %3 commission rows would "
+                                         "be written, %4 pending rows would be replaced, %5 "
+                                         "levels would be left alone (finalised row), total "
+                                         "comissao %6, %7 failures reported, %8 s; %9"),
+                          {endingWords(run, reported), std::to_string(counters.ordersWalked),
+                           std::to_string(counters.rowsWritten),
+                           std::to_string(counters.pendingRowsReplaced),
+                           std::to_string(counters.levelsLeftAlone), total, failures, seconds,
+                           scope});
+    }
+    return std::string(kProgramName) + ": " +
+           withValues(inUserLanguage("Report",
+                                     "%1: %2 orders walked, %3 commission rows written, %4 levels "
+                                     "left alone (finalised row), %5 failures reported, %6 s; %7"),
+                      {endingWords(run, reported), std::to_string(counters.ordersWalked),
+                       std::to_string(counters.rowsWritten),
+                       std::to_string(counters.levelsLeftAlone), failures, seconds, scope});
 }
 
 } // namespace tavrel

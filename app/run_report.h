@@ -3,6 +3,7 @@
 // watches a window, one summary line.
 #pragma once
 
+#include "app/exit_status.h"
 #include "app/message_boxes.h"
 #include "engine/run_outcome.h"
 
@@ -11,19 +12,6 @@
 #include <vector>
 
 namespace tavrel {
-
-// The process's exit statuses; docs/operating.md has the same table.
-enum class ExitStatus : int {
-    Complete = 0,              // every order walked and nothing reported
-    Usage = 2,                 // an unknown option or argument
-    NotStarted = 3,            // no host
-    NoConnection = 4,          // the connection could not be set up or opened
-    Stopped = 5,               // a failure stopped the run (levels check, database, run lock)
-    CompletedWithFailures = 6, // every order walked, but something was reported; or no host
-                               // and ERP.INI could not be written at the close
-    SettingsUnusable = 7,      // a stored setting cannot be used, or ERP.INI cannot be read
-    StoppedOnRequest = 8,      // a signal asked for a stop: between two orders, or a wait given up
-};
 
 // Passes every box on to the boxes that show it and counts them: each one
 // reports something that went wrong.
@@ -61,11 +49,14 @@ ExitStatus exitStatusFor(const RunOutcome& run, int reported, bool closeSaveFail
 
 // How a run ended, in the words the summary line and the line of a run that
 // did not complete say it: "complete", "no connection", "stopped on request", ...
-const char* endingWords(const RunOutcome& run, int reported);
+std::string endingWords(const RunOutcome& run, int reported);
 
 // "tavrel: <how it ended>: N orders walked, ..., 0.04 s; <scope>" on one line;
 // scope says what the run was to walk (run_scope.h).
+// A preview's line starts "tavrel: preview, <how it ended>:" and tells what
+// a run would do: rows it would write, pending rows it would replace, levels
+// it would leave alone and the comissao it would write.
 std::string summaryLine(const RunOutcome& run, int reported, std::chrono::milliseconds taken,
-                        const std::string& scope);
+                        const std::string& scope, bool preview = false);
 
 } // namespace tavrel

@@ -6,6 +6,7 @@
 #include "app/run_report.h"
 #include "app/settings_report.h"
 #include "app/system_look.h"
+#include "platform/translation.h"
 
 #include <QCoreApplication>
 
@@ -34,12 +35,17 @@ RunOutcome UnattendedRun::start() {
     if (runSettings().host.empty()) {
         // The window would wait with its fields for a host; here nobody looks,
         // so the line says where the host is missing. Not a box: nothing failed.
-        writeStandardErrorLine(std::string("HOST is empty in section [") + kSettingsSection +
-                               "] of " + settingsPath_ + ": the run is not started");
+        writeStandardErrorLine(withValues(
+            inUserLanguage("Report", "HOST is empty in section [%1] of %2: the run is not started"),
+            {kSettingsSection, settingsPath_}));
     }
     const RunOutcome outcome = program_.run();
     if (outcome.stage == RunStage::BadSettings) {
         return outcome; // a number of sessions refused: nothing started, nothing saved
+    }
+    // A preview leaves ERP.INI as it found it: it is to change nothing.
+    if (program_.preview()) {
+        return outcome;
     }
     // A failed save is reported, and the program ends all the same. Every key
     // was loaded (a refused one starts no run and so reaches no save).

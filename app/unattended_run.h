@@ -39,6 +39,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& refusedSettings() const {
         return program_.refusedSettings();
     }
+    // The run as the command line asks for it, before start().
+    ProgramRun& program() { return program_; }
     // Whether the save at the end failed.
     bool closeSaveFailed() const { return closeSaveFailed_; }
 

@@ -13,8 +13,7 @@ AuxResult CommissionRun::ExecAuxSQL(const std::string& sql, AuxMode mode,
         Query aux(*con_);
         aux.setSql(sql);
         if (mode == AuxMode::Execute) {
-            aux.execSql();
-            return {};
+            return {false, {}, aux.execSql()};
         }
         aux.open();
         // No row, or NULL, reads as the empty text.

@@ -1,9 +1,10 @@
 #include "engine/cluster_view.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
-#include <charconv>
+#include <climits>
 
 namespace tavrel {
 namespace {
@@ -28,14 +29,9 @@ std::pair<std::string_view, std::string_view> splitHostPort(std::string_view add
     return {address.substr(0, colon), address.substr(colon + 1)};
 }
 
-std::optional<long long> wholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+// A number as the server writes a status variable's value.
+constexpr WholeNumberRules kStatusNumber{
+    .signs = WholeNumberRules::Signs::MinusOnly, .least = LLONG_MIN, .most = LLONG_MAX};
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -59,12 +55,14 @@ const std::string& statusValue(const WsrepStatus& status, std::string_view name)
 
 long long statusNumber(const WsrepStatus& status, std::string_view name) {
     const std::string& text = statusValue(status, name);
-    const auto value = wholeNumber(text);
+    const auto value = wholeNumber(text, kStatusNumber);
     if (!value) {
-        throw Exception("The database server is a cluster node whose " + std::string(name) +
-                        " reads \"" + text +
-                        "\", not a number: the commission run cannot tell the members of "
-                        "the cluster; nothing was written");
+        throw Exception(withValues(
+            inUserLanguage(
+                "Cluster",
+                "The database server is a cluster node whose %1 reads \"%2\", not a number: the "
+                "commission run cannot tell the members of the cluster; nothing was written"),
+            {name, text}));
     }
     return *value;
 }
@@ -76,7 +74,7 @@ std::string NodeAddress::text() const {
 
 std::optional<NodeAddress> advertisedClientAddress(std::string_view advertised) {
     const auto [host, portText] = splitHostPort(trim(advertised));
-    const auto port = wholeNumber(portText);
+    const auto port = wholeNumber(portText, kStatusNumber);
     if (host.empty() || !port || *port <= 0 || *port > 65535) {
         return std::nullopt;
     }
@@ -123,12 +121,13 @@ ClusterView::ClusterView(const WsrepStatus& status)
     const std::vector<std::string_view> entries = split(addresses, ',');
     if (size < 1 || static_cast<long long>(entries.size()) != size || ownIndex < 0 ||
         ownIndex >= size || stateUuid_.empty() || ownUuid_.empty()) {
-        throw Exception("The database server is a cluster node whose view of the cluster does "
-                        "not add up (wsrep_cluster_size " +
-                        std::to_string(size) + ", wsrep_local_index " + std::to_string(ownIndex) +
-                        ", wsrep_incoming_addresses \"" + addresses +
-                        "\"): the commission run cannot tell the members of the cluster; "
-                        "nothing was written");
+        throw Exception(withValues(
+            inUserLanguage(
+                "Cluster",
+                "The database server is a cluster node whose view of the cluster does not add up "
+                "(wsrep_cluster_size %1, wsrep_local_index %2, wsrep_incoming_addresses \"%3\"): "
+                "the commission run cannot tell the members of the cluster; nothing was written"),
+            {std::to_string(size), std::to_string(ownIndex), addresses}));
     }
     ownIndex_ = static_cast<int>(ownIndex);
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -146,7 +145,7 @@ MemberAnswer ClusterView::identify(const WsrepStatus& session) const {
         answer.kind = MemberAnswer::Kind::ViewChanged;
         return answer;
     }
-    const auto index = wholeNumber(statusValue(session, "wsrep_local_index"));
+    const auto index = wholeNumber(statusValue(session, "wsrep_local_index"), kStatusNumber);
     const std::string& uuid = statusValue(session, "wsrep_gcomm_uuid");
     if (!index || *index < 0 || *index >= static_cast<long long>(members_.size()) || uuid.empty()) {
         return answer;

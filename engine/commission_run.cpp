@@ -10,6 +10,7 @@
 #include "platform/client_tls_options.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 
@@ -53,7 +54,8 @@ std::string tlsAskedBy(const Connection& con, const DatabaseError& failure) {
     if (failure.code() != kTlsFailed || !con.tlsDemand().asked()) {
         return "";
     }
-    return " (TLS is asked for by " + con.tlsDemand().askedBy + ")";
+    return withValues(inUserLanguage("Run", " (TLS is asked for by %1)"),
+                      {con.tlsDemand().askedBy});
 }
 
 std::string stopAsker() {
@@ -62,17 +64,20 @@ std::string stopAsker() {
 }
 
 std::string stoppedOnRequest(int walked, int selected) {
-    return "Stopped on request" + stopAsker() + " after " + std::to_string(walked) + " of " +
-           std::to_string(selected) + " orders; the others were not walked";
+    return withValues(
+        inUserLanguage("Run",
+                       "Stopped on request%1 after %2 of %3 orders; the others were not walked"),
+        {stopAsker(), std::to_string(walked), std::to_string(selected)});
 }
 
 // A stop that cut a wait short before the first order: the connection being
 // made, or the run lock that another run holds.
 RunFailure stoppedWhile(const ServerWait& wait, const StopRequested& stop) {
-    return RunFailure{RunFailure::Kind::StopRequested,
-                      "Stopped on request" + stopAsker() + " while " + wait.doing() +
-                          "; nothing was written" +
-                          (stop.leftBehind().empty() ? "" : "; " + stop.leftBehind())};
+    return RunFailure{
+        RunFailure::Kind::StopRequested,
+        withValues(inUserLanguage("Run", "Stopped on request%1 while %2; nothing was written"),
+                   {stopAsker(), wait.doing()}) +
+            (stop.leftBehind().empty() ? "" : "; " + stop.leftBehind())};
 }
 
 } // namespace
@@ -138,8 +143,9 @@ bool CommissionRun::connect() {
         con_->connect();
         if (sessions_ > 1 && !clientLibraryServesThreads()) {
             sessions_ = 1;
-            services_.note("the client library cannot serve sessions on several threads at "
-                           "once; the orders are walked on one session");
+            services_.note(inUserLanguage(
+                "Run", "the client library cannot serve sessions on several threads at once; the "
+                       "orders are walked on one session"));
         }
         return true;
     } catch (const StopRequested& stop) {
@@ -178,7 +184,7 @@ void CommissionRun::walkOrders() {
     wait_->beginTakingTurn();
     const RunTurn turn(*con_, lockWaitWithin(runLockWait_, con_->readTimeout()));
 
-    wait_->begin("the order statement");
+    wait_->begin(inUserLanguage("Run", "the order statement"));
     Query orders(*con_);
     orders.setSql(erp::orderStatement(orderFilter(settings_), settings_.movementType.value()));
     orders.open();
@@ -208,8 +214,11 @@ void CommissionRun::walkOrders() {
         }
         services_.showProgress(outcome_.counters.ordersWalked + 1, selected);
         const OrderContext order = orderAt(orders);
-        wait_->begin("the statements of order " + std::to_string(order.orderCode));
+        wait_->begin(withValues(inUserLanguage("Run", "the statements of order %1"),
+                                {std::to_string(order.orderCode)}));
+        outcome_.stoppedAtOrder = order.orderCode;
         GenerateOrderCommissions(order);
+        outcome_.stoppedAtOrder = 0;
         ++outcome_.counters.ordersWalked;
         orders.next();
     }

@@ -13,7 +13,9 @@
 #include "platform/datetime.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,7 @@ enum class AuxMode { Execute, FirstColumn };
 struct AuxResult {
     bool failed = false;
     std::string text;
+    long long changed = 0; // after Execute: the rows the statement changed
 };
 
 class CommissionRun {
@@ -125,10 +128,15 @@ private:
     bool buyerQualifies(const OrderContext& order);
     void walkSponsorChain(const OrderContext& order, const std::vector<CommissionLevel>& levels,
                           double base, bool buyerQualified);
+    // Fills in the decision's outcome, commission and replaced count.
     void replacePendingRow(const OrderContext& order, int sponsorCode, double base,
-                           const CommissionLevel& level);
+                           const CommissionLevel& level, Decision& decision);
+    // The pending rows the deletion removes (a preview: would remove); none
+    // when the deletion, or the preview's count, failed.
+    std::optional<long long> removePendingRows(const OrderContext& order, int sponsorCode,
+                                               const CommissionLevel& level);
     void insertCommission(const OrderContext& order, int sponsorCode, double base,
-                          const CommissionLevel& level);
+                          double commission, const CommissionLevel& level);
 
     const RunSettings settings_;
     RunServices& services_;
@@ -147,6 +155,10 @@ private:
     // What the run waits for on the server, for the words of a failed wait.
     std::unique_ptr<ServerWait> wait_;
     RunOutcome outcome_;
+    // A preview's own rows of the order being walked, by sponsor: a sponsor
+    // met again further up a looping chain would have its earlier level's row
+    // removed by the later level's deletion, which the database cannot count.
+    std::map<int, long long> previewPendingRows_;
 };
 
 } // namespace tavrel

@@ -5,17 +5,31 @@
 #include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
+
+#include <string>
 
 namespace tavrel {
 namespace {
 
 // What a failed check or deletion of one level was about, for a line that
 // stands for its box: the box's text names neither order nor sponsor.
-std::string levelStatement(const char* statement, const OrderContext& order, int sponsorCode,
+std::string levelStatement(const std::string& statement, const OrderContext& order, int sponsorCode,
                            const CommissionLevel& level) {
-    return std::string(statement) + " for order " + std::to_string(order.orderCode) + ", sponsor " +
-           std::to_string(sponsorCode) + ", level " + std::to_string(level.nivel) +
-           "; that level wrote nothing";
+    return withValues(inUserLanguage("Run", "%1 for order %2, sponsor %3, level %4; that level "
+                                            "wrote nothing"),
+                      {statement, std::to_string(order.orderCode), std::to_string(sponsorCode),
+                       std::to_string(level.nivel)});
+}
+
+// The order's own line of the report, which each level's line starts from.
+Decision orderDecision(const OrderContext& order, double base) {
+    Decision decision;
+    decision.order = order.orderCode;
+    decision.buyer = order.buyerCode;
+    decision.closedOn = order.closedOn;
+    decision.base = base;
+    return decision;
 }
 
 } // namespace
@@ -24,6 +38,9 @@ void CommissionRun::GenerateOrderCommissions(const OrderContext& order) {
     const std::vector<CommissionLevel> levels = readCommissionLevels();
     const double base = orderCommissionBase(order);
     if (base <= 0) {
+        Decision decision = orderDecision(order, base);
+        decision.outcome = Decision::Outcome::BaseNotPositive;
+        services_.explain(decision);
         return;
     }
     const bool buyerQualified = buyerQualifies(order);
@@ -76,55 +93,113 @@ bool CommissionRun::buyerQualifies(const OrderContext& order) {
 void CommissionRun::walkSponsorChain(const OrderContext& order,
                                      const std::vector<CommissionLevel>& levels, double base,
                                      bool buyerQualified) {
+    previewPendingRows_.clear();
     int member = order.buyerCode;
     for (const CommissionLevel& level : levels) {
         const SponsorCheck sponsor = LookupSponsor(member, order.closedOn, order.closedOn);
         // The next level goes to this sponsor's sponsor, whether or not this one qualifies.
         member = sponsor.sponsorCode;
+        Decision decision = orderDecision(order, base);
+        decision.level = level.nivel;
+        decision.sponsor = sponsor.sponsorCode;
+        decision.rate = level.percentual;
+        decision.fixedAmount = level.comissaoporvalor == 1;
         if (sponsor.sponsorCode <= 0) {
+            decision.outcome = Decision::Outcome::NoSponsor;
+            services_.explain(decision);
             break;
         }
-        if (sponsor.active && sponsor.minimumMet && buyerQualified) {
-            replacePendingRow(order, sponsor.sponsorCode, base, level);
+        if (!buyerQualified) {
+            decision.outcome = Decision::Outcome::BuyerMinimumNotMet;
+        } else if (!sponsor.active) {
+            decision.outcome = Decision::Outcome::SponsorInactive;
+        } else if (!sponsor.minimumMet) {
+            decision.outcome = Decision::Outcome::SponsorMinimumNotMet;
+        } else {
+            replacePendingRow(order, sponsor.sponsorCode, base, level, decision);
         }
+        services_.explain(decision);
     }
 }
 
 // A sponsor holding a finalised row for the order is left alone; otherwise its
 // pending rows for the order give way to one new row.
 void CommissionRun::replacePendingRow(const OrderContext& order, int sponsorCode, double base,
-                                      const CommissionLevel& level) {
-    const AuxResult finalised = ExecAuxSQL(
-        erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode, sponsorCode,
-                                        erp::kOrderEntryType),
-        AuxMode::FirstColumn, levelStatement("the finalised-row check", order, sponsorCode, level));
+                                      const CommissionLevel& level, Decision& decision) {
+    const AuxResult finalised =
+        ExecAuxSQL(erp::finalisedRowCheckStatement(settings_.company.value(), order.orderCode,
+                                                   sponsorCode, erp::kOrderEntryType),
+                   AuxMode::FirstColumn,
+                   levelStatement(inUserLanguage("Run", "the finalised-row check"), order,
+                                  sponsorCode, level));
     if (finalised.failed) {
-        return; // shown already; the level is skipped as if the row existed
+        // shown already; the level is skipped as if the row existed
+        decision.outcome = Decision::Outcome::CheckFailed;
+        return;
     }
     if (!finalised.text.empty()) {
         ++outcome_.counters.levelsLeftAlone;
+        decision.outcome = Decision::Outcome::FinalisedRowKept;
         return;
     }
-    const AuxResult deletion = ExecAuxSQL(
-        erp::pendingRowDeletionStatement(settings_.company.value(), order.orderCode, sponsorCode,
-                                         erp::kOrderEntryType),
-        AuxMode::Execute, levelStatement("the pending-row deletion", order, sponsorCode, level));
+    const std::optional<long long> removed = removePendingRows(order, sponsorCode, level);
     // A pending row that could not be deleted must not get a twin: the
     // sponsor would be paid twice for the order.
-    if (!deletion.failed) {
-        insertCommission(order, sponsorCode, base, level);
+    if (!removed) {
+        decision.outcome = Decision::Outcome::DeletionFailed;
+        return;
     }
+    const double commission =
+        level.comissaoporvalor == 1 ? level.percentual : percentCommission(base, level.percentual);
+    if (!settings_.preview) {
+        insertCommission(order, sponsorCode, base, commission, level);
+    }
+    ++outcome_.counters.rowsWritten;
+    outcome_.counters.pendingRowsReplaced += *removed;
+    outcome_.counters.commissionTotal += commission;
+    decision.outcome = Decision::Outcome::Written;
+    decision.commission = commission;
+    decision.replaced = *removed;
+}
+
+std::optional<long long> CommissionRun::removePendingRows(const OrderContext& order,
+                                                          int sponsorCode,
+                                                          const CommissionLevel& level) {
+    const int company = settings_.company.value();
+    if (!settings_.preview) {
+        const AuxResult deletion =
+            ExecAuxSQL(erp::pendingRowDeletionStatement(company, order.orderCode, sponsorCode,
+                                                        erp::kOrderEntryType),
+                       AuxMode::Execute,
+                       levelStatement(inUserLanguage("Run", "the pending-row deletion"), order,
+                                      sponsorCode, level));
+        return deletion.failed ? std::nullopt : std::optional<long long>(deletion.changed);
+    }
+    // After a level of this order has (not) deleted and (not) written for the
+    // sponsor, the sponsor's pending rows are that one new row, whatever the
+    // table still holds.
+    const auto earlier = previewPendingRows_.find(sponsorCode);
+    if (earlier != previewPendingRows_.end()) {
+        return earlier->second;
+    }
+    const AuxResult count = ExecAuxSQL(
+        erp::pendingRowCountStatement(company, order.orderCode, sponsorCode, erp::kOrderEntryType),
+        AuxMode::FirstColumn,
+        levelStatement(inUserLanguage("Run", "the pending-row count"), order, sponsorCode, level));
+    if (count.failed) {
+        return std::nullopt;
+    }
+    previewPendingRows_[sponsorCode] = 1;
+    return std::stoll(count.text.empty() ? std::string("0") : count.text);
 }
 
 void CommissionRun::insertCommission(const OrderContext& order, int sponsorCode, double base,
-                                     const CommissionLevel& level) {
+                                     double commission, const CommissionLevel& level) {
     if (!insert_) {
         insert_ = std::make_unique<Query>(*con_);
     }
     Query& insert = *insert_;
     insert.setSql(std::string(erp::commissionInsertStatement()));
-    const double commission =
-        level.comissaoporvalor == 1 ? level.percentual : percentCommission(base, level.percentual);
     insert.setParamInteger("usuario", settings_.commissionUser.value());
     insert.setParamInteger("empresa", settings_.company.value());
     insert.setParamDate("data", todayLocal());
@@ -139,7 +214,6 @@ void CommissionRun::insertCommission(const OrderContext& order, int sponsorCode,
     insert.setParamText("previsao", std::string(erp::yesNoFlag(true))); // a forecast
     insert.setParamInteger("nivel", level.nivel);
     insert.execSql();
-    ++outcome_.counters.rowsWritten;
 }
 
 } // namespace tavrel

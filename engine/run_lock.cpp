@@ -2,6 +2,7 @@
 
 #include "erp/statements.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <string>
 
@@ -17,15 +18,15 @@ std::string describeHolder(Query& query) {
     const std::string holder = query.field("holder").asString();
     query.close();
     if (holder.empty()) {
-        return "a session that has released it since";
+        return inUserLanguage("Run", "a session that has released it since");
     }
-    std::string text = "session " + holder;
+    std::string text = withValues(inUserLanguage("Run", "session %1"), {holder});
     query.setSql(erp::sessionStatement(std::stoull(holder)));
     query.open();
     if (!query.isEmpty()) {
-        text += ", user " + query.field("user").asString() + ", host " +
-                query.field("host").asString() + ", " + query.field("command").asString() +
-                " for " + query.field("time").asString() + " s";
+        text += withValues(inUserLanguage("Run", ", user %1, host %2, %3 for %4 s"),
+                           {query.field("user").asString(), query.field("host").asString(),
+                            query.field("command").asString(), query.field("time").asString()});
     }
     query.close();
     return text;
@@ -40,9 +41,11 @@ RunLock::RunLock(Connection& con, std::chrono::seconds wait) : query_(con) {
     const bool taken = query_.field("taken").asInteger() == 1;
     query_.close();
     if (!taken) {
-        throw Exception("Another commission run holds the lock on this database (" +
-                        describeHolder(query_) + "); this run waited " +
-                        std::to_string(wait.count()) + " s and stops without writing anything");
+        throw Exception(withValues(
+            inUserLanguage("Run", "Another commission run holds the lock on this database "
+                                  "(%1); this run waited %2 s and stops without writing "
+                                  "anything"),
+            {describeHolder(query_), std::to_string(wait.count())}));
     }
 }
 

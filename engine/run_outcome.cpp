@@ -1,6 +1,7 @@
 #include "engine/run_outcome.h"
 
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <exception>
 
@@ -18,7 +19,7 @@ RunFailure currentFailure() {
     } catch (const std::exception& failure) {
         return {RunFailure::Kind::Other, failure.what()};
     } catch (...) {
-        return {RunFailure::Kind::Other, "Unknown failure"};
+        return {RunFailure::Kind::Other, inUserLanguage("Run", "Unknown failure")};
     }
 }
 

@@ -24,6 +24,10 @@ struct RunCounters {
     // Orders walked again from their start after a deadlock or a lock wait
     // that ran out, on a run with several sessions.
     int ordersWalkedAgain = 0;
+    // The pending rows the deletions removed (a preview: would remove) and
+    // the sum of the comissao written (would be written).
+    long long pendingRowsReplaced = 0;
+    double commissionTotal = 0.0;
 };
 
 // What stopped a run before its end.
@@ -52,6 +56,9 @@ struct RunOutcome {
     // day unless the two clocks or time zones differ; reading the server's would
     // take a statement of its own.
     std::optional<DateTime> selectedOn;
+    // The order whose statements were being sent when the run stopped; 0
+    // when it stopped between two orders or before the first.
+    int stoppedAtOrder = 0;
 };
 
 // The failure being handled; call it from inside a catch block.

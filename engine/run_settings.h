@@ -45,6 +45,9 @@ struct RunSettings {
     // 64, checked there); none: as the option files' [tavrel] sessions says,
     // or 1.
     std::optional<int> sessions;
+    // Asked for on the command line: the run reads as a run does, in the same
+    // order, and writes nothing; each pending-row deletion is a count instead.
+    bool preview = false;
 };
 
 } // namespace tavrel

@@ -3,6 +3,7 @@
 #include "engine/cluster_view.h"
 #include "erp/statements.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <map>
@@ -49,11 +50,14 @@ void requireReady(const WsrepStatus& status) {
     const std::string& state = statusValue(status, "wsrep_local_state_comment");
     const std::string& component = statusValue(status, "wsrep_cluster_status");
     if (ready != "ON" || state != "Synced" || component != "Primary") {
-        throw Exception("The database server is a cluster node that is not ready to be written "
-                        "through (wsrep_ready " +
-                        ready + ", state " + state + ", component " + component +
-                        "): the commission run writes only through a synced node of the "
-                        "primary component; nothing was written");
+        throw Exception(withValues(
+            inUserLanguage(
+                "Cluster",
+                "The database server is a cluster node that is not ready to be written through "
+                "(wsrep_ready %1, state %2, component %3): the commission run writes only through "
+                "a "
+                "synced node of the primary component; nothing was written"),
+            {ready, state, component}));
     }
 }
 
@@ -67,7 +71,9 @@ struct RunTurn::MemberSession {
     Connection con;
     std::optional<RunLock> lock;
 
-    std::string describe() const { return address.text() + " (member " + uuid + ")"; }
+    std::string describe() const {
+        return withValues(inUserLanguage("Cluster", "%1 (member %2)"), {address.text(), uuid});
+    }
 };
 
 namespace {
@@ -137,20 +143,25 @@ private:
         } catch (const StopRequested&) {
             throw;
         } catch (const Exception& e) {
-            outcomes_.push_back(text + " did not answer (" + e.message() + ")");
+            outcomes_.push_back(withValues(inUserLanguage("Cluster", "%1 did not answer (%2)"),
+                                           {text, e.message()}));
             return true;
         }
         switch (answer.kind) {
         case MemberAnswer::Kind::ViewChanged:
             return false;
         case MemberAnswer::Kind::NotAMember:
-            outcomes_.push_back(text + " answers as another server, not a member of this cluster");
+            outcomes_.push_back(withValues(
+                inUserLanguage("Cluster",
+                               "%1 answers as another server, not a member of this cluster"),
+                {text}));
             return true;
         case MemberAnswer::Kind::Member:
             break;
         }
         if (wanted_.erase(answer.index) == 0) {
-            outcomes_.push_back(text + " answers as another member");
+            outcomes_.push_back(
+                withValues(inUserLanguage("Cluster", "%1 answers as another member"), {text}));
             return true;
         }
         session->uuid = answer.uuid;
@@ -201,14 +212,16 @@ private:
             names[view_.ownIndex()].find(view_.ownUuid()) == std::string::npos) {
             names.clear();
             for (const ClusterMember& member : members) {
-                names.push_back("number " + std::to_string(member.index + 1) + " of " +
-                                std::to_string(members.size()) +
-                                " (its name and uuid in "
-                                "mysql.wsrep_cluster_members");
+                names.push_back(withValues(
+                    inUserLanguage(
+                        "Cluster",
+                        "number %1 of %2 (its name and uuid in mysql.wsrep_cluster_members"),
+                    {std::to_string(member.index + 1), std::to_string(members.size())}));
             }
         }
         for (const ClusterMember& member : members) {
-            names[member.index] += ", advertising \"" + member.advertised + "\")";
+            names[member.index] +=
+                withValues(inUserLanguage("Cluster", ", advertising \"%1\")"), {member.advertised});
         }
         return names;
     }
@@ -217,24 +230,35 @@ private:
         const std::vector<std::string> names = memberNames();
         std::string unreached;
         for (const int index : wanted_) {
-            unreached += (unreached.empty() ? "" : " and ") + names[index];
+            unreached +=
+                (unreached.empty() ? "" : inUserLanguage("Cluster", " and ")) + names[index];
         }
         std::string tried;
         for (const std::string& outcome : outcomes_) {
             tried += (tried.empty() ? "" : "; ") + outcome;
         }
         if (tried.empty()) {
-            tried = "no address to try";
+            tried = inUserLanguage("Cluster", "no address to try");
         }
         throw Exception(
-            "The commission run could not open a session on cluster member" +
-            std::string(wanted_.size() > 1 ? "s " : " ") + unreached +
-            " to take its turn there: " + tried +
-            ". Every member that takes clients must be reachable from this computer with the "
-            "same user and database; where a node advertises \"AUTO\" or an address this "
-            "computer does not reach it at (behind NAT, on another client port), set "
-            "wsrep_node_incoming_address on that node to the host and port this computer "
-            "reaches it at; nothing was written");
+            (wanted_.size() > 1
+                 ? withValues(
+                       inUserLanguage("Cluster",
+                                      "The commission run could not open a session on cluster "
+                                      "members %1 to take its turn there: %2."),
+                       {unreached, tried})
+                 : withValues(
+                       inUserLanguage("Cluster",
+                                      "The commission run could not open a session on cluster "
+                                      "member %1 to take its turn there: %2."),
+                       {unreached, tried})) +
+            inUserLanguage("Cluster",
+                           " Every member that takes clients must be reachable from this "
+                           "computer with the same user and database; where a node advertises "
+                           "\"AUTO\" or an address this computer does not reach it at (behind "
+                           "NAT, on another client port), set wsrep_node_incoming_address on that "
+                           "node to the host and port this computer reaches it at; nothing was "
+                           "written"));
     }
 
     Connection& own_;
@@ -251,7 +275,8 @@ void lockMember(MemberSession& member, std::chrono::seconds lockWait) {
     } catch (const StopRequested&) {
         throw;
     } catch (const Exception& e) {
-        throw Exception(e.message() + " (cluster node " + member.describe() + ")");
+        throw Exception(e.message() + withValues(inUserLanguage("Cluster", " (cluster node %1)"),
+                                                 {member.describe()}));
     }
 }
 
@@ -280,8 +305,9 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
             break;
         }
         if (reading == kViewReadings) {
-            throw Exception("The membership of the cluster changed every time the commission "
-                            "run looked for its members; nothing was written; run it again");
+            throw Exception(inUserLanguage(
+                "Cluster", "The membership of the cluster changed every time the commission run "
+                           "looked for its members; nothing was written; run it again"));
         }
     }
 
@@ -300,7 +326,10 @@ RunTurn::RunTurn(Connection& con, std::chrono::seconds lockWait) {
     } catch (const StopRequested&) {
         throw;
     } catch (const Exception& e) {
-        throw Exception(e.message() + " (the run's own cluster node, member " + ownUuid + ")");
+        throw Exception(
+            e.message() +
+            withValues(inUserLanguage("Cluster", " (the run's own cluster node, member %1)"),
+                       {ownUuid}));
     }
     for (auto member = ownPlace; member != members_.end(); ++member) {
         lockMember(**member, lockWait);
@@ -323,13 +352,14 @@ void RunTurn::admit(Connection& session) const {
     requireReady(status);
     const MemberAnswer answer = view_->identify(status);
     if (answer.kind != MemberAnswer::Kind::Member || holders_.count(answer.uuid) == 0) {
-        throw Exception("A session the commission run opened to walk orders on " +
-                        session.hostName() +
-                        " reached a server that is not a member holding the run's turn (" +
-                        (answer.kind == MemberAnswer::Kind::ViewChanged
-                             ? std::string("the cluster's membership changed")
-                             : std::string("another server, or a node outside the view")) +
-                        "); the run stopped; run it again");
+        throw Exception(withValues(
+            inUserLanguage("Cluster", "A session the commission run opened to walk orders on %1 "
+                                      "reached a server that is not a member holding the run's "
+                                      "turn (%2); the run stopped; run it again"),
+            {session.hostName(),
+             answer.kind == MemberAnswer::Kind::ViewChanged
+                 ? inUserLanguage("Cluster", "the cluster's membership changed")
+                 : inUserLanguage("Cluster", "another server, or a node outside the view")}));
     }
     causalWait(session);
 }
@@ -337,10 +367,11 @@ void RunTurn::admit(Connection& session) const {
 void RunTurn::check() const {
     for (const auto& member : members_) {
         if (member->con.endedByServer()) {
-            throw Exception("The commission run lost its turn on cluster node " +
-                            member->describe() +
-                            " (the node ended the session that held it) and stopped; run it "
-                            "again");
+            throw Exception(withValues(
+                inUserLanguage("Cluster", "The commission run lost its turn on cluster node %1 "
+                                          "(the node ended the session that held it) and "
+                                          "stopped; run it again"),
+                {member->describe()}));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/server_wait.h"
+#include "platform/translation.h"
 
 #include <utility>
 
@@ -21,7 +22,7 @@ void ServerWait::beginConnecting(const std::string& host) {
 
 void ServerWait::beginTakingTurn() {
     stage_ = Stage::TakingTurn;
-    what_ = "the run lock";
+    what_ = inUserLanguage("Run", "the run lock");
     since_ = std::chrono::steady_clock::now();
 }
 
@@ -44,30 +45,32 @@ std::string ServerWait::describe(const DatabaseError& failure, unsigned int read
         // The option files may set another bound than the program's 10 s:
         // the time waited is the bound that ended it.
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
-        return "No reply from the database server within " + std::to_string(seconds) +
-               " s (connect-timeout) while connecting to " + what_ + "; nothing was written (" +
-               failure.message() + ")";
+        return withValues(
+            inUserLanguage("Run", "No reply from the database server within %1 s (connect-timeout) "
+                                  "while connecting to %2; nothing was written (%3)"),
+            {std::to_string(seconds), what_, failure.message()});
     }
     case Stage::TakingTurn:
-        return "No reply from the database server within " + std::to_string(bound) +
-               " s (read-timeout) while waiting for " + what_ +
-               "; the run stopped and closed its session, and nothing was written (" +
-               failure.message() + ")";
+        return withValues(
+            inUserLanguage("Run", "No reply from the database server within %1 s (read-timeout) "
+                                  "while waiting for %2; the run stopped and closed its session, "
+                                  "and nothing was written (%3)"),
+            {std::to_string(bound), what_, failure.message()});
     case Stage::HoldingTurn:
         break;
     }
-    return "No reply from the database server within " + std::to_string(bound) +
-           " s (read-timeout) while waiting for " + what_ +
-           "; the run stopped and closed its session, which releases its run lock once the "
-           "server hears of it (" +
-           failure.message() + ")";
+    return withValues(
+        inUserLanguage("Run", "No reply from the database server within %1 s (read-timeout) while "
+                              "waiting for %2; the run stopped and closed its session, which "
+                              "releases its run lock once the server hears of it (%3)"),
+        {std::to_string(bound), what_, failure.message()});
 }
 
 std::string ServerWait::doing() const {
     if (stage_ == Stage::Connecting) {
-        return "connecting to " + what_;
+        return withValues(inUserLanguage("Run", "connecting to %1"), {what_});
     }
-    return "waiting for " + what_;
+    return withValues(inUserLanguage("Run", "waiting for %1"), {what_});
 }
 
 } // namespace tavrel

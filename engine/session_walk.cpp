@@ -7,6 +7,7 @@
 #include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,10 +40,14 @@ struct BoxRequest {
 using OrderEvent = std::function<void(RunServices&)>;
 
 // An order that a session finished: what it added to the counters and told.
+// The comissao of its rows is kept row by row, to be summed in the orders'
+// order as one session sums it: the total then comes out the same to the
+// last bit whatever the number of sessions.
 struct FinishedOrder {
     bool finished = false;
-    RunCounters counters;
+    RunCounters counters; // without the commission total
     std::vector<OrderEvent> events;
+    std::vector<double> commissions;
 };
 
 } // namespace
@@ -93,12 +98,20 @@ public:
     bool stopRequested() override { return shared_.stopAsked.load(); }
     // Told once the orders before this one have told theirs.
     void explain(const Decision& decision) override {
+        if (decision.outcome == Decision::Outcome::Written && decision.commission) {
+            commissions_.push_back(*decision.commission);
+        }
         events_.push_back([decision](RunServices& starter) { starter.explain(decision); });
     }
 
-    // What the order being walked told so far; dropped when it is walked again.
+    // What the order being walked told so far, and the comissao of the rows
+    // it wrote (would write); dropped when it is walked again.
     std::vector<OrderEvent> takeEvents() { return std::move(events_); }
-    void dropEvents() { events_.clear(); }
+    std::vector<double> takeCommissions() { return std::move(commissions_); }
+    void dropEvents() {
+        events_.clear();
+        commissions_.clear();
+    }
 
 private:
     // Blocks until the starter has shown the box and it is dismissed.
@@ -118,6 +131,7 @@ private:
 
     SessionWalk::Shared& shared_;
     std::vector<OrderEvent> events_;
+    std::vector<double> commissions_;
 };
 
 namespace {
@@ -128,6 +142,7 @@ RunCounters difference(const RunCounters& after, const RunCounters& before) {
     made.rowsWritten = after.rowsWritten - before.rowsWritten;
     made.levelsLeftAlone = after.levelsLeftAlone - before.levelsLeftAlone;
     made.ordersWalkedAgain = after.ordersWalkedAgain - before.ordersWalkedAgain;
+    made.pendingRowsReplaced = after.pendingRowsReplaced - before.pendingRowsReplaced;
     return made;
 }
 
@@ -136,6 +151,7 @@ void add(RunCounters& to, const RunCounters& made) {
     to.rowsWritten += made.rowsWritten;
     to.levelsLeftAlone += made.levelsLeftAlone;
     to.ordersWalkedAgain += made.ordersWalkedAgain;
+    to.pendingRowsReplaced += made.pendingRowsReplaced;
 }
 
 } // namespace
@@ -170,7 +186,7 @@ bool SessionWalk::open(CommissionRun& session, Shared& shared) {
         session.passLockFailuresOn_ = true;
         session.wait_->beginConnecting(con.hostName());
         con.connect();
-        session.wait_->begin("the session's first statements");
+        session.wait_->begin(inUserLanguage("Run", "the session's first statements"));
         turn_.admit(con);
         Query isolation(con);
         isolation.setSql(std::string(erp::readCommittedStatement()));
@@ -206,7 +222,8 @@ void SessionWalk::walkOrders(CommissionRun& session, SessionServices& services, 
             // failure rolls back only its own, so walked again the order
             // replaces what its first walk wrote.
             for (int walk = 0;; ++walk) {
-                session.wait_->begin("the statements of order " + std::to_string(order.orderCode));
+                session.wait_->begin(withValues(inUserLanguage("Run", "the statements of order %1"),
+                                                {std::to_string(order.orderCode)}));
                 try {
                     session.GenerateOrderCommissions(order);
                     break;
@@ -230,8 +247,8 @@ void SessionWalk::walkOrders(CommissionRun& session, SessionServices& services, 
         }
         ++counters.ordersWalked;
         const std::lock_guard lock(shared.mutex);
-        shared.finished[index] =
-            FinishedOrder{true, difference(counters, before), services.takeEvents()};
+        shared.finished[index] = FinishedOrder{true, difference(counters, before),
+                                               services.takeEvents(), services.takeCommissions()};
         shared.toStarter.notify_all();
     }
 }
@@ -296,6 +313,9 @@ void SessionWalk::serve(Shared& shared) {
             ++told;
             lock.unlock();
             add(run_.outcome_.counters, order.counters);
+            for (const double commission : order.commissions) {
+                run_.outcome_.counters.commissionTotal += commission;
+            }
             try {
                 for (const OrderEvent& event : order.events) {
                     event(services);
@@ -322,9 +342,9 @@ void SessionWalk::serve(Shared& shared) {
             // The run's own session holds the run lock and sends nothing while
             // the sessions walk: a server that ended it gave the lock away.
             if (run_.con_->endedByServer()) {
-                throw Exception("The commission run lost its turn: the server ended the run's "
-                                "own session, which held the run lock, and the run stopped; run "
-                                "it again");
+                throw Exception(inUserLanguage(
+                    "Run", "The commission run lost its turn: the server ended the run's own "
+                           "session, which held the run lock, and the run stopped; run it again"));
             }
         } catch (...) {
             shared.fail(orders_.size(), currentFailure());

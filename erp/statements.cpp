@@ -100,6 +100,12 @@ std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorC
                                   sponsorCode, entryType, kPendingStatus);
 }
 
+std::string pendingRowCountStatement(int empresa, int orderCode, int sponsorCode,
+                                     std::string_view entryType) {
+    return commissionRowStatement("select count(*) as pending from comissao_clie  where empresa = ",
+                                  empresa, orderCode, sponsorCode, entryType, kPendingStatus);
+}
+
 std::string_view commissionInsertStatement() {
     return "insert into comissao_clie(usuario, empresa, data, data_movimento, movimento, tipo, "
            "cliente, valor, comissao, percentual, status, previsao, nivel) values(:usuario, "

@@ -53,6 +53,11 @@ std::string finalisedRowCheckStatement(int empresa, int orderCode, int sponsorCo
 std::string pendingRowDeletionStatement(int empresa, int orderCode, int sponsorCode,
                                         std::string_view entryType);
 
+// Counts ("pending") the rows that pendingRowDeletionStatement would remove:
+// the same condition, for a run that writes nothing.
+std::string pendingRowCountStatement(int empresa, int orderCode, int sponsorCode,
+                                     std::string_view entryType);
+
 // The one statement with named parameters.
 std::string_view commissionInsertStatement();
 

@@ -1,7 +1,7 @@
 #include "fields/datebox.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,18 +11,14 @@ namespace {
 
 // Parses one part of a date: blanks around 1..maxDigits digits.
 bool parsePart(std::string_view part, std::size_t minDigits, std::size_t maxDigits, int& out) {
+    constexpr WholeNumberRules kDigitsAlone{.signs = WholeNumberRules::Signs::None, .least = 0};
     part = trim(part);
     if (part.size() < minDigits || part.size() > maxDigits) {
         return false;
     }
-    out = 0;
-    for (const char c : part) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        out = out * 10 + (c - '0');
-    }
-    return true;
+    const auto number = wholeNumberAs<int>(part, kDigitsAlone);
+    out = number.value_or(0);
+    return number.has_value();
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 namespace tavrel {
 
 void WindowFields::setNumberFormat(const NumberFormat& format) {
-    empresa.setFormat(format);
-    usuario.setFormat(format);
-    tipomovimento.setFormat(format);
+    company.setFormat(format);
+    commissionUser.setFormat(format);
+    movementType.setFormat(format);
 }
 
 } // namespace tavrel

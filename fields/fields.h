@@ -18,18 +18,18 @@ struct WindowFields {
     // Applies the system's number separators to the three numeric boxes.
     void setNumberFormat(const NumberFormat& format);
 
-    // The boxes keep the ERP's names where it has them (the settings keys,
-    // the window's labels); the window shows user, password, day and progress
-    // under the Qt object names Edit1, Edit2, DateEdit1 and ProgressBar1.
+    // The boxes by what they hold; the settings table (settings/settings.cpp)
+    // names the ERP.INI key of each, and the window shows them under the
+    // ERP's Qt object names (Edit1, Edit2, DateEdit1, ...).
     TextBox host;
-    TextBox banco;
-    TextBox porta;
+    TextBox database;
+    TextBox port;
     TextBox user{TextBox::Case::Lower};     // the database user
     TextBox password{TextBox::Case::Lower}; // the database password, shown masked
-    NumericBox empresa{1};
-    NumericBox usuario{37}; // the user code written on the commission rows
-    DateBox day;            // the day of the orders; empty for the current month
-    NumericBox tipomovimento{1};
+    NumericBox company{1};
+    NumericBox commissionUser{37}; // the user code written on the commission rows
+    DateBox day;                   // the day of the orders; empty for the current month
+    NumericBox movementType{1};    // the orders' movement type; 0 or less: every type
     ProgressBar progress;
 };
 

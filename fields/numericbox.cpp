@@ -1,9 +1,8 @@
 #include "fields/numericbox.h"
 
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -140,14 +139,7 @@ std::optional<int> wholeNumberAsItStands(std::string_view text) {
     if (readsAsZeroWithoutDigits(text)) {
         return 0;
     }
-    std::string_view digits = text;
-    if (digits[0] == '+' || digits[0] == '-') {
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
-        return std::nullopt;
-    }
-    return parseInteger(text);
+    return wholeNumberAs<int>(text, WholeNumberRules{});
 }
 
 NumericBox::NumericBox(int startValue, NumberFormat format) : format_(std::move(format)) {

@@ -1,8 +1,8 @@
 #include "fields/textbox.h"
 
-#include "fields/lower_case.h"
 #include "platform/exception.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 namespace tavrel {
 
@@ -19,9 +19,10 @@ void TextBox::leaveEdit() {
     }
     text_ = accepted_;
     onChanged.notify();
-    throw Exception("The character '" + *refused +
-                    "' cannot be stored in ERP.INI, which is written in " +
-                    encodingName(encoding_));
+    throw Exception(withValues(
+        inUserLanguage("Settings",
+                       "The character '%1' cannot be stored in ERP.INI, which is written in %2"),
+        {*refused, encodingName(encoding_)}));
 }
 
 void TextBox::setEditText(std::string_view text) {

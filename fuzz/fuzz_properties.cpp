@@ -5,8 +5,8 @@
 #include "platform/exception.h"
 #include "platform/inifile.h"
 #include "platform/named_parameters.h"
+#include "platform/text.h"
 #include "platform/text_encoding.h"
-#include "platform/textconv.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -176,7 +176,7 @@ void checkIniWrite(const std::uint8_t* data, std::size_t size) {
     }
     const std::string after = slurp(path);
     const std::string newBody = withoutBom(after);
-    const auto read = ini.read("TAVREL", key);
+    const auto read = ini.load().read("TAVREL", key);
     check(read.has_value(), "the written key reads as absent");
     // A file whose one line out of UTF-8 was the key's own can become UTF-8:
     // then the value's Windows-1252 bytes are read as UTF-8, as the rule is.

@@ -6,54 +6,23 @@
 
 namespace tavrel {
 
+namespace {
+
+ClientLibrary linkedLibrary() {
+    ClientLibrary library{};
+#define TAVREL_CLIENT_FUNCTION(name, need) library.name = &::name;
+#include "platform/client_library_functions.inc"
+#undef TAVREL_CLIENT_FUNCTION
+    library.characterSet = "utf8mb4";
+    library.bindsAsMySql50 = false;
+    library.insistsOnTls = true;
+    return library;
+}
+
+} // namespace
+
 const ClientLibrary& clientLibrary() {
-    static const ClientLibrary linked{
-        &::mysql_init,
-        &::mysql_options,
-        &::mysql_real_connect,
-        &::mysql_autocommit,
-        &::mysql_close,
-        &::mysql_errno,
-        &::mysql_error,
-        &::mysql_thread_id,
-        &::mysql_ping,
-        &::mysql_real_query,
-        &::mysql_store_result,
-        &::mysql_field_count,
-        &::mysql_free_result,
-        &::mysql_num_fields,
-        &::mysql_num_rows,
-        &::mysql_fetch_field_direct,
-        &::mysql_fetch_row,
-        &::mysql_fetch_lengths,
-        &::mysql_data_seek,
-        &::mysql_stmt_init,
-        &::mysql_stmt_prepare,
-        &::mysql_stmt_close,
-        &::mysql_stmt_errno,
-        &::mysql_stmt_error,
-        &::mysql_stmt_param_count,
-        &::mysql_stmt_bind_param,
-        &::mysql_stmt_execute,
-        &::mysql_stmt_field_count,
-        &::mysql_stmt_store_result,
-        &::mysql_stmt_free_result,
-        &::mysql_get_client_version,
-        &::mysql_ssl_set,
-        &::mysql_send_query,
-        &::mysql_read_query_result,
-        &::mysql_real_connect_start,
-        &::mysql_real_connect_cont,
-        &::mysql_get_socket,
-        &::mysql_get_timeout_value_ms,
-        &::mysql_thread_init,
-        &::mysql_thread_end,
-        &::mysql_thread_safe,
-        "utf8mb4",
-        false,
-        true,
-        "",
-    };
+    static const ClientLibrary linked = linkedLibrary();
     return linked;
 }
 

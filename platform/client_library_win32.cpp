@@ -10,6 +10,7 @@
 #include "platform/client_library_win32.h"
 
 #include "platform/exception.h"
+#include "platform/translation.h"
 #include "platform/wide_text_win32.h"
 
 #include <windows.h>
@@ -63,6 +64,9 @@ Version classify(unsigned long version) {
     return version < 50503 ? Version::BeforeUtf8mb4 : Version::Current;
 }
 
+// What a library that lacks a function of client_library_functions.inc is.
+enum class ClientFunctionNeed { Required, Optional, PosixOnly };
+
 template <typename Function> bool take(HMODULE module, const char* name, Function& slot) {
     slot = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
     return slot != nullptr;
@@ -76,11 +80,12 @@ struct Attempt {
 std::string windowsError(DWORD error) {
     switch (error) {
     case ERROR_MOD_NOT_FOUND:
-        return "not found";
+        return inUserLanguage("ClientLibrary", "not found");
     case ERROR_BAD_EXE_FORMAT:
-        return "not a 64-bit Windows library";
+        return inUserLanguage("ClientLibrary", "not a 64-bit Windows library");
     default:
-        return "Windows error " + std::to_string(error);
+        return withValues(inUserLanguage("ClientLibrary", "Windows error %1"),
+                          {std::to_string(error)});
     }
 }
 
@@ -100,68 +105,31 @@ Attempt tryLibrary(const std::string& folder, const char* name) {
 
     ClientLibrary t{};
     const char* missing = nullptr;
-    const auto need = [&](const char* function, auto& slot) {
-        if (missing == nullptr && !take(module, function, slot)) {
+    // The first required function the library lacks; what else it lacks is
+    // left null. The non-blocking connect is not taken (see the list).
+    const auto load = [&](const char* function, auto& slot, ClientFunctionNeed need) {
+        if (need == ClientFunctionNeed::PosixOnly) {
+            return;
+        }
+        if (!take(module, function, slot) && need == ClientFunctionNeed::Required &&
+            missing == nullptr) {
             missing = function;
         }
     };
-    need("mysql_init", t.mysql_init);
-    need("mysql_options", t.mysql_options);
-    need("mysql_real_connect", t.mysql_real_connect);
-    need("mysql_autocommit", t.mysql_autocommit);
-    need("mysql_close", t.mysql_close);
-    need("mysql_errno", t.mysql_errno);
-    need("mysql_error", t.mysql_error);
-    need("mysql_thread_id", t.mysql_thread_id);
-    need("mysql_ping", t.mysql_ping);
-    need("mysql_real_query", t.mysql_real_query);
-    need("mysql_store_result", t.mysql_store_result);
-    need("mysql_field_count", t.mysql_field_count);
-    need("mysql_free_result", t.mysql_free_result);
-    need("mysql_num_fields", t.mysql_num_fields);
-    need("mysql_num_rows", t.mysql_num_rows);
-    need("mysql_fetch_field_direct", t.mysql_fetch_field_direct);
-    need("mysql_fetch_row", t.mysql_fetch_row);
-    need("mysql_fetch_lengths", t.mysql_fetch_lengths);
-    need("mysql_data_seek", t.mysql_data_seek);
-    need("mysql_stmt_init", t.mysql_stmt_init);
-    need("mysql_stmt_prepare", t.mysql_stmt_prepare);
-    need("mysql_stmt_close", t.mysql_stmt_close);
-    need("mysql_stmt_errno", t.mysql_stmt_errno);
-    need("mysql_stmt_error", t.mysql_stmt_error);
-    need("mysql_stmt_param_count", t.mysql_stmt_param_count);
-    need("mysql_stmt_bind_param", t.mysql_stmt_bind_param);
-    need("mysql_stmt_execute", t.mysql_stmt_execute);
-    need("mysql_stmt_field_count", t.mysql_stmt_field_count);
-    need("mysql_stmt_store_result", t.mysql_stmt_store_result);
-    need("mysql_stmt_free_result", t.mysql_stmt_free_result);
-    need("mysql_get_client_version", t.mysql_get_client_version);
+#define TAVREL_CLIENT_FUNCTION(name, need) load(#name, t.name, ClientFunctionNeed::need);
+#include "platform/client_library_functions.inc"
+#undef TAVREL_CLIENT_FUNCTION
     if (missing != nullptr) {
         ::FreeLibrary(module);
         return {nullptr, std::string("lacks ") + missing};
     }
-    // Optional: what not every library is known to export; each group of
-    // them is used only where all of it is there, and the layer does without
-    // otherwise.
-    take(module, "mysql_ssl_set", t.mysql_ssl_set);
-    take(module, "mysql_send_query", t.mysql_send_query);
-    take(module, "mysql_read_query_result", t.mysql_read_query_result);
-    take(module, "mysql_get_socket", t.mysql_get_socket);
-    take(module, "mysql_thread_init", t.mysql_thread_init);
-    take(module, "mysql_thread_end", t.mysql_thread_end);
-    take(module, "mysql_thread_safe", t.mysql_thread_safe);
-    // Not the non-blocking connect, which Connector/C exports on Windows too:
-    // built with Windows' own TLS (Schannel), its non-blocking reads pass the
-    // socket's bytes on undecrypted, so that no TLS session can be made
-    // through it ("Lost connection to server at 'reading authorization
-    // packet'"). A connection is made on a thread of its own instead, which a
-    // stop request leaves behind (db.cpp).
 
     const unsigned long version = t.mysql_get_client_version();
     const Version kind = classify(version);
     if (kind == Version::TooOld) {
         ::FreeLibrary(module);
-        return {nullptr, "older than MySQL 5.0 (" + std::to_string(version) + ")"};
+        return {nullptr, withValues(inUserLanguage("ClientLibrary", "older than MySQL 5.0 (%1)"),
+                                    {std::to_string(version)})};
     }
     t.characterSet = kind == Version::Current ? "utf8mb4" : "utf8";
     t.bindsAsMySql50 = kind == Version::MySql50;
@@ -190,7 +158,9 @@ std::unique_ptr<LoadedClientLibrary> loadClientLibrary(const std::string& folder
         }
         tried += (tried.empty() ? "" : ", ") + std::string(name) + " (" + attempt.whyNot + ")";
     }
-    throw Exception("No MySQL client library could be loaded; tried " + tried);
+    throw Exception(withValues(
+        inUserLanguage("ClientLibrary", "No MySQL client library could be loaded; tried %1"),
+        {tried}));
 }
 
 const ClientLibrary& clientLibrary() {

@@ -1,9 +1,10 @@
 #include "platform/client_options.h"
 
 #include "platform/exception.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,30 +17,12 @@ namespace {
 // stops there.
 constexpr int kIncludeDepth = 10;
 // The largest bound taken: a year, far beyond any wait that means anything.
-constexpr unsigned long kMostSeconds = 365UL * 24 * 3600;
+constexpr long long kMostSeconds = 365LL * 24 * 3600;
 
+// The option files' blanks are C's white space, and their names compare with
+// A to Z in either case, as the client library reads them.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return kWhiteSpace.find(c) != std::string_view::npos;
 }
 
 std::string dashed(std::string_view text) {
@@ -50,7 +33,7 @@ std::string dashed(std::string_view text) {
 
 // "read_timeout", "loose-read-timeout" and "read-timeout" name one option.
 std::string optionName(std::string_view written) {
-    std::string name = lowered(dashed(written));
+    std::string name = toLowerCase(dashed(written), Letters::Ascii);
     constexpr std::string_view loose = "loose-";
     if (name.compare(0, loose.size(), loose) == 0) {
         name.erase(0, loose.size());
@@ -95,7 +78,7 @@ char escaped(char c) {
 // A value as the file writes it: quoted ('...' or "...") or bare up to a
 // comment that follows a blank, with its escapes read.
 std::string optionValue(std::string_view text) {
-    text = trimmed(text);
+    text = trim(text, kWhiteSpace);
     const char quote =
         !text.empty() && (text.front() == '"' || text.front() == '\'') ? text.front() : '\0';
     const bool quoted = quote != '\0';
@@ -104,7 +87,7 @@ std::string optionValue(std::string_view text) {
     } else {
         for (std::size_t i = 1; i < text.size(); ++i) {
             if (text[i] == '#' && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
-                text = trimmed(text.substr(0, i));
+                text = trim(text.substr(0, i), kWhiteSpace);
                 break;
             }
         }
@@ -139,7 +122,7 @@ std::string textOf(const std::filesystem::path& path) {
 // The files that "!includedir" takes, as the client programs take them.
 bool isIncludedFile(const std::filesystem::path& path) {
 #ifdef _WIN32
-    const std::string extension = lowered(textOf(path.extension()));
+    const std::string extension = toLowerCase(textOf(path.extension()), Letters::Ascii);
     return extension == ".cnf" || extension == ".ini";
 #else
     return path.extension() == ".cnf";
@@ -155,14 +138,15 @@ public:
 };
 
 std::string placeOf(const std::string& file, int line) {
-    return "Option file " + file + ", line " + std::to_string(line) + ": ";
+    return withValues(inUserLanguage("OptionFiles", "Option file %1, line %2: "),
+                      {file, std::to_string(line)});
 }
 
 class Reader {
 public:
     explicit Reader(const std::vector<std::string>& groups) {
         for (const std::string& group : groups) {
-            groups_.insert(lowered(group));
+            groups_.insert(toLowerCase(group, Letters::Ascii));
         }
     }
 
@@ -205,16 +189,22 @@ private:
             if (text.front() == '[') {
                 const auto end = text.find(']');
                 if (end == std::string_view::npos) {
-                    throw FileFault(placeOf(file, number) + "the group name '" +
-                                    std::string(trimmed(text)) + "' has no closing ']'");
+                    throw FileFault(
+                        placeOf(file, number) +
+                        withValues(
+                            inUserLanguage("OptionFiles", "the group name '%1' has no closing ']'"),
+                            {trim(text, kWhiteSpace)}));
                 }
-                groupName_ = lowered(trimmed(text.substr(1, end - 1)));
+                groupName_ =
+                    toLowerCase(trim(text.substr(1, end - 1), kWhiteSpace), Letters::Ascii);
                 group = groups_.count(groupName_) != 0 ? Group::Read : Group::Skipped;
                 continue;
             }
             if (group == Group::None) {
                 // Not quoted: the line may hold a password.
-                throw FileFault(placeOf(file, number) + "an option before the first [group]");
+                throw FileFault(
+                    placeOf(file, number) +
+                    inUserLanguage("OptionFiles", "an option before the first [group]"));
             }
             if (group == Group::Skipped) {
                 continue;
@@ -225,12 +215,14 @@ private:
 
     void take(const std::string& file, int number, std::string_view text, bool terminated) {
         const auto equals = text.find('=');
-        const std::string_view written = trimmed(text.substr(0, std::min(equals, text.find('#'))));
+        const std::string_view written =
+            trim(text.substr(0, std::min(equals, text.find('#'))), kWhiteSpace);
         if (!isOptionName(written)) {
             // An error in whichever file: the client programs stop on it as on
             // an unknown option. Not quoted: the line may hold a password.
-            throw Exception(placeOf(file, number) +
-                            "the line is no option (a name, or name=value)");
+            throw Exception(
+                placeOf(file, number) +
+                inUserLanguage("OptionFiles", "the line is no option (a name, or name=value)"));
         }
         ClientOption option;
         option.name = optionName(written);
@@ -262,10 +254,11 @@ private:
         if (!isDir && !startsWith(keyword)) {
             return;
         }
-        const std::string argument(trimmed(std::string_view(raw).substr(keyword.size())));
+        const std::string argument(trim(std::string_view(raw).substr(keyword.size()), kWhiteSpace));
         if (argument.empty()) {
-            throw FileFault(placeOf(from, number) + "'!" + std::string(keyword) + "' names no " +
-                            (isDir ? "folder" : "file"));
+            throw FileFault(placeOf(from, number) +
+                            (isDir ? inUserLanguage("OptionFiles", "'!includedir' names no folder")
+                                   : inUserLanguage("OptionFiles", "'!include' names no file")));
         }
         std::filesystem::path target = pathOf(argument);
         if (target.is_relative()) {
@@ -284,8 +277,11 @@ private:
             }
         }
         if (error) {
-            throw FileFault(placeOf(from, number) + "the folder " + argument +
-                            " of '!includedir' cannot be read (" + error.message() + ")");
+            throw FileFault(
+                placeOf(from, number) +
+                withValues(inUserLanguage("OptionFiles",
+                                          "the folder %1 of '!includedir' cannot be read (%2)"),
+                           {argument, error.message()}));
         }
         std::sort(files.begin(), files.end());
         for (const auto& file : files) {
@@ -303,17 +299,18 @@ std::optional<unsigned int> seconds(const ClientOptions& options, const std::str
     if (found == nullptr) {
         return std::nullopt;
     }
+    constexpr WholeNumberRules kSeconds{
+        .signs = WholeNumberRules::Signs::None, .least = 1, .most = kMostSeconds};
     const std::string& text = found->value;
-    char* end = nullptr;
-    const unsigned long value = text.empty() || text.front() < '0' || text.front() > '9'
-                                    ? 0
-                                    : std::strtoul(text.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || value < 1 || value > kMostSeconds) {
-        throw Exception(name + " in " + found->file + " is '" + text +
-                        "': it must be a whole number of seconds from 1 to " +
-                        std::to_string(kMostSeconds));
+    // Up to a NUL byte, where the client library's C text ends.
+    const auto value = wholeNumberAs<unsigned int>(text.c_str(), kSeconds);
+    if (!value) {
+        throw Exception(withValues(
+            inUserLanguage("OptionFiles",
+                           "%1 in %2 is '%3': it must be a whole number of seconds from 1 to %4"),
+            {name, found->file, text, std::to_string(kMostSeconds)}));
     }
-    return static_cast<unsigned int>(value);
+    return *value;
 }
 
 // A folder once, in the order first met, as the library keeps its list.
@@ -394,15 +391,13 @@ ClientTimeouts clientTimeouts(const ClientOptions& options) {
 }
 
 std::optional<int> sessionCount(const std::string& text) {
-    if (text.empty() || text.size() > 2 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // Decimal digits alone, one or two of them.
+    constexpr WholeNumberRules kSessions{
+        .signs = WholeNumberRules::Signs::None, .least = 1, .most = kMostSessions};
+    if (text.size() > 2) {
         return std::nullopt;
     }
-    const int count = std::stoi(text);
-    if (count < 1 || count > kMostSessions) {
-        return std::nullopt;
-    }
-    return count;
+    return wholeNumberAs<int>(text, kSessions);
 }
 
 std::optional<int> clientSessions(const ClientOptions& options) {
@@ -413,9 +408,11 @@ std::optional<int> clientSessions(const ClientOptions& options) {
         if (const std::optional<int> count = sessionCount(line->value)) {
             return count;
         }
-        throw Exception("sessions in " + line->file + " is '" + line->value +
-                        "': it must be a whole number of sessions from 1 to " +
-                        std::to_string(kMostSessions));
+        throw Exception(withValues(
+            inUserLanguage("OptionFiles",
+                           "sessions in %1 is '%2': it must be a whole number of sessions from 1 "
+                           "to %3"),
+            {line->file, line->value, std::to_string(kMostSessions)}));
     }
     return std::nullopt;
 }

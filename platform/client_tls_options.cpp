@@ -1,6 +1,7 @@
 #include "platform/client_tls_options.h"
 
 #include "platform/exception.h"
+#include "platform/translation.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -20,13 +21,15 @@ std::string upper(std::string text) {
 }
 
 std::string describe(const ClientOption& line) {
-    return line.written + (line.bare ? "" : "=" + line.value) + " in " + line.file + ", line " +
-           std::to_string(line.line);
+    return withValues(
+        inUserLanguage("OptionFiles", "%1 in %2, line %3"),
+        {line.written + (line.bare ? "" : "=" + line.value), line.file, std::to_string(line.line)});
 }
 
 [[noreturn]] void refuse(const ClientOption& line, const std::string& takes) {
-    throw Exception(line.written + " in " + line.file + ", line " + std::to_string(line.line) +
-                    " is '" + line.value + "': it takes " + takes);
+    throw Exception(
+        withValues(inUserLanguage("OptionFiles", "%1 in %2, line %3 is '%4': it takes %5"),
+                   {line.written, line.file, std::to_string(line.line), line.value, takes}));
 }
 
 // A switch's last line, under any of its names or their skip-, disable- and
@@ -61,7 +64,7 @@ Switch lastSwitch(const ClientOptions& options, std::initializer_list<std::strin
             if (value == "0" || value == "OFF" || value == "FALSE") {
                 return {&*line, false};
             }
-            refuse(*line, "1, on or true, or 0, off or false");
+            refuse(*line, inUserLanguage("OptionFiles", "1, on or true, or 0, off or false"));
         }
     }
     return {};
@@ -90,7 +93,9 @@ const ClientOption* sslModeAsking(const ClientOptions& options) {
         return line;
     }
     if (mode != "DISABLED" && mode != "PREFERRED") {
-        refuse(*line, "DISABLED, PREFERRED, REQUIRED, VERIFY_CA or VERIFY_IDENTITY");
+        refuse(*line,
+               inUserLanguage("OptionFiles",
+                              "DISABLED, PREFERRED, REQUIRED, VERIFY_CA or VERIFY_IDENTITY"));
     }
     return nullptr;
 }
@@ -137,12 +142,20 @@ TlsDemand clientTlsDemand(const ClientOptions& options) {
     }
     for (const ClientOption& line : options.lines) {
         if (switchesTheLibrarysCheckOff(line)) {
-            demand.undoneBy =
-                describe(line) + " switches the client library's certificate check off (" +
-                (line.bare ? "it reads a bare name on a last line without a line end as 0"
-                           : "it reads the value as a number, and this one as 0") +
-                "), and without it the library would log in without TLS; TLS is asked for by " +
-                demand.askedBy + ", so the run does not connect";
+            demand.undoneBy = withValues(
+                inUserLanguage(
+                    "OptionFiles",
+                    "%1 switches the client library's certificate check off (%2), and without it "
+                    "the "
+                    "library would log in without TLS; TLS is asked for by %3, so the run does not "
+                    "connect"),
+                {describe(line),
+                 line.bare
+                     ? inUserLanguage("OptionFiles",
+                                      "it reads a bare name on a last line without a line end as 0")
+                     : inUserLanguage("OptionFiles",
+                                      "it reads the value as a number, and this one as 0"),
+                 demand.askedBy});
             break;
         }
     }

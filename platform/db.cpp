@@ -4,7 +4,8 @@
 #include "platform/client_waits.h"
 #include "platform/exception.h"
 #include "platform/named_parameters.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <charconv>
@@ -75,7 +76,9 @@ template <typename Handle> void check(int status, Handle* handle) {
 // option's name says what failed.
 void setOption(MYSQL* mysql, mysql_option option, const void* value, const char* name) {
     if (client().mysql_options(mysql, option, value) != 0) {
-        throw Exception(std::string("The database client library refused the option ") + name);
+        throw Exception(withValues(
+            inUserLanguage("Database", "The database client library refused the option %1"),
+            {name}));
     }
 }
 
@@ -116,10 +119,11 @@ namespace {
 void insistOnTls(MYSQL* mysql, const TlsDemand& demand) {
     if (!client().insistsOnTls || client().mysql_ssl_set == nullptr) {
         const std::string& library = client().fileName;
-        throw Exception("TLS is asked for by " + demand.askedBy + ", but the client library" +
-                        (library.empty() ? "" : " " + library) +
-                        " cannot insist on TLS before it sends the login; the run does not "
-                        "connect (libmariadb.dll can)");
+        throw Exception(withValues(
+            inUserLanguage("Database", "TLS is asked for by %1, but the client library%2 cannot "
+                                       "insist on TLS before it sends the login; the run does "
+                                       "not connect (libmariadb.dll can)"),
+            {demand.askedBy, library.empty() ? "" : " " + library}));
     }
     if (!demand.undoneBy.empty()) {
         throw Exception(demand.undoneBy);
@@ -197,7 +201,8 @@ void Connection::connect() {
     const bool stoppable = static_cast<bool>(stopAsked_);
     std::unique_ptr<MYSQL, CloseConnection> mysql(client().mysql_init(nullptr));
     if (mysql == nullptr) {
-        throw Exception("Out of memory while connecting to the database");
+        throw Exception(
+            inUserLanguage("Database", "Out of memory while connecting to the database"));
     }
     setOption(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout_,
               "MYSQL_OPT_CONNECT_TIMEOUT");
@@ -316,8 +321,11 @@ void Connection::giveUpStatement(EndStatementText endStatement) {
         kill.setSql(endStatement(threadId()));
         kill.execSql();
     } catch (const Exception& failure) {
-        leftBehind = "the server's wait could not be ended (" + failure.message() +
-                     ") and ends by itself at its bound";
+        leftBehind = withValues(
+            inUserLanguage(
+                "Database",
+                "the server's wait could not be ended (%1) and ends by itself at its bound"),
+            {failure.message()});
     }
     // The answer of the ended statement (an error, or its own result where it
     // ended first) is read, so that nothing of it is left on the server.
@@ -334,7 +342,7 @@ void Connection::giveUpStatement(EndStatementText endStatement) {
 
 MYSQL* Connection::handle() const {
     if (handle_ == nullptr) {
-        throw Exception("Not connected to the database");
+        throw Exception(inUserLanguage("Database", "Not connected to the database"));
     }
     return handle_.get();
 }
@@ -355,22 +363,29 @@ std::string Field::asString() const {
     return std::string(view());
 }
 
+namespace {
+
+// A whole number as the server writes one.
+constexpr WholeNumberRules kServerWholeNumber{.signs = WholeNumberRules::Signs::MinusOnly};
+
+} // namespace
+
 int Field::asInteger() const {
-    const std::string_view text = view();
-    if (text.empty()) {
+    if (isNull()) {
         return 0;
     }
+    const std::string_view text = view();
     const auto outOfRange = [&] {
-        return Exception("Value " + std::string(text) + " of field '" + std::string(name_) +
-                         "' is out of range for a whole number");
+        return Exception(withValues(
+            inUserLanguage("Database", "Value %1 of field '%2' is out of range for a whole number"),
+            {text, name_}));
     };
-    long long whole = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), whole);
-    if (ec == std::errc() && end == text.data() + text.size()) {
-        if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
-            throw outOfRange();
-        }
-        return static_cast<int>(whole);
+    const WholeNumberReading whole = readWholeNumber(text, kServerWholeNumber);
+    if (whole.kind == WholeNumberReading::Kind::Number) {
+        return static_cast<int>(whole.value);
+    }
+    if (whole.kind == WholeNumberReading::Kind::OutsideRange) {
+        throw outOfRange();
     }
     // A decimal or floating column read as a whole number drops its fraction.
     const double truncated = std::trunc(asFloat());
@@ -382,11 +397,15 @@ int Field::asInteger() const {
 }
 
 double Field::asFloat() const {
+    if (isNull()) {
+        return 0.0;
+    }
     const std::string_view text = view();
     double value = 0.0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return 0.0;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        throw Exception("Value '" + std::string(text) + "' of field '" + std::string(name_) +
+                        "' is not a number");
     }
     return value;
 }
@@ -520,7 +539,8 @@ void Query::storeResult() {
     for (unsigned int k = 0; k < count; ++k) {
         const MYSQL_FIELD* field = client().mysql_fetch_field_direct(result_.get(), k);
         if (field == nullptr || field->name == nullptr) {
-            throw Exception("The database client library lost the columns of a result");
+            throw Exception(inUserLanguage(
+                "Database", "The database client library lost the columns of a result"));
         }
         columnNames_.emplace_back(field->name);
     }
@@ -548,7 +568,8 @@ void Query::fetchCurrent() {
     row_ = client().mysql_fetch_row(result_.get());
     lengths_ = row_ != nullptr ? client().mysql_fetch_lengths(result_.get()) : nullptr;
     if (row_ != nullptr && lengths_ == nullptr) {
-        throw Exception("The database client library lost the lengths of a row");
+        throw Exception(
+            inUserLanguage("Database", "The database client library lost the lengths of a row"));
     }
 }
 
@@ -647,16 +668,17 @@ void Query::setParamText(std::string_view name, std::string value) {
     p.text = std::move(value);
 }
 
-void Query::execSql() {
+long long Query::execSql() {
     close();
     MYSQL* mysql = connection_.handle();
     if (params_.empty()) {
         check(client().mysql_real_query(mysql, sql_.data(), sql_.size()), mysql);
+        const auto changed = static_cast<long long>(client().mysql_affected_rows(mysql));
         const std::unique_ptr<MYSQL_RES, FreeResult> result(client().mysql_store_result(mysql));
         if (result == nullptr && client().mysql_field_count(mysql) != 0) {
             raise(mysql);
         }
-        return;
+        return changed;
     }
 
     Connection::PreparedStatement& statement = connection_.prepared(preparedText_);
@@ -696,10 +718,12 @@ void Query::execSql() {
     }
     check(bindStatementParameters(stmt, binds), stmt);
     check(client().mysql_stmt_execute(stmt), stmt);
+    const auto changed = static_cast<long long>(client().mysql_stmt_affected_rows(stmt));
     if (client().mysql_stmt_field_count(stmt) != 0) {
         check(client().mysql_stmt_store_result(stmt), stmt);
         check(client().mysql_stmt_free_result(stmt), stmt);
     }
+    return changed;
 }
 
 } // namespace tavrel

@@ -45,7 +45,6 @@ public:
     void setPort(int port); // fails outside 0..65535; 0 means the client's default
     void setUser(std::string user) { user_ = std::move(user); }
     void setPassword(std::string password) { password_ = std::move(password); }
-    void setConnectTimeout(unsigned int seconds) { connectTimeout_ = seconds; }
     // The bounds on each wait for a reply of the server and on each send to
     // it, in seconds; past one the library drops the session and the
     // statement fails. 0 leaves the library's own (no bound).
@@ -67,7 +66,6 @@ public:
     const std::string& user() const { return user_; }
     unsigned int connectTimeout() const { return connectTimeout_; }
     unsigned int readTimeout() const { return readTimeout_; }
-    unsigned int writeTimeout() const { return writeTimeout_; }
     const TlsDemand& tlsDemand() const { return tlsDemand_; }
 
     // Asked every 200 ms at most while a wait that may be given up goes on
@@ -143,7 +141,8 @@ public:
 
 // One column of the current row, read with the NULL rules of the query
 // object: NULL (and every column while there is no current row) reads as "",
-// 0, 0.0 and date-time 0.
+// 0, 0.0 and date-time 0. Any other value that is no number fails to read as
+// one, with "Value '%s' of field '%s' is not a number".
 class Field {
 public:
     Field(std::string_view name, const char* data, std::size_t length)
@@ -152,8 +151,11 @@ public:
     bool isNull() const { return data_ == nullptr; }
     std::string asString() const;
     std::string_view view() const { return data_ ? std::string_view(data_, length_) : ""; }
-    // Fails when the value lies outside the signed 32-bit range.
+    // A decimal or floating value drops its fraction. Fails when the value
+    // lies outside the signed 32-bit range ("Value %s of field '%s' is out of
+    // range for a whole number") and when it is no number.
     int asInteger() const;
+    // Fails when the value is no finite number, as the server writes one.
     double asFloat() const;
     // 'yyyy-mm-dd' or 'yyyy-mm-dd hh:mm:ss[.ffffff]'; a zero or invalid date reads as 0.
     DateTime asDateTime() const;
@@ -213,8 +215,9 @@ public:
     void setParamDate(std::string_view name, DateTime value); // the date part only
     void setParamText(std::string_view name, std::string value);
 
-    // Runs a statement that returns no rows.
-    void execSql();
+    // Runs a statement that returns no rows; returns the rows it changed
+    // (deleted, inserted, updated) as the server counts them.
+    long long execSql();
 
 private:
     struct Param;

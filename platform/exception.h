@@ -3,6 +3,8 @@
 // and a wait on the server given up on request.
 #pragma once
 
+#include "platform/translation.h"
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -42,8 +44,9 @@ private:
 class StopRequested : public Exception {
 public:
     explicit StopRequested(std::string leftBehind = {})
-        : Exception(leftBehind.empty() ? "Stopped on request"
-                                       : "Stopped on request; " + leftBehind),
+        : Exception(leftBehind.empty() ? inUserLanguage("Run", "Stopped on request")
+                                       : withValues(inUserLanguage("Run", "Stopped on request; %1"),
+                                                    {leftBehind})),
           leftBehind_(std::move(leftBehind)) {}
     // Empty when nothing was left behind.
     const std::string& leftBehind() const noexcept { return leftBehind_; }

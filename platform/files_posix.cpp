@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/translation.h"
 
 #include <cerrno>
 #include <climits>
@@ -107,7 +108,7 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     // A file without any write permission is write-protected, for every user.
     if (exists && (existing.st_mode & 0222) == 0) {
-        return "the file is write-protected";
+        return inUserLanguage("SettingsFile", "the file is write-protected");
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) {
         return std::strerror(errno);

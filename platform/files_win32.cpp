@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/translation.h"
 #include "platform/wide_text_win32.h"
 
 #include <windows.h>
@@ -40,7 +41,8 @@ std::string systemReason(DWORD error) {
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     if (length == 0 || text == nullptr) {
-        return "Windows error " + std::to_string(error);
+        return withValues(inUserLanguage("SettingsFile", "Windows error %1"),
+                          {std::to_string(error)});
     }
     std::wstring words(text, length);
     ::LocalFree(text);
@@ -162,7 +164,7 @@ std::optional<std::string> replaceFileAtomically(const std::string& path,
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return "the file is write-protected";
+        return inUserLanguage("SettingsFile", "the file is write-protected");
     }
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return systemReason(ERROR_DIRECTORY);

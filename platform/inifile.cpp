@@ -2,7 +2,8 @@
 
 #include "platform/exception.h"
 #include "platform/files.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -262,7 +263,8 @@ IniText IniFile::load() const {
         if (file.missing) {
             return IniText();
         }
-        throw Exception(formatMessage("Unable to read %s", path_) + ": " + file.reason);
+        throw Exception(withValues(inUserLanguage("SettingsFile", "Unable to read %1: %2"),
+                                   {path_, file.reason}));
     }
     const std::string_view body = withoutBom(*file.content);
     return IniText(body, encodingOfBody(body, body.size() != file.content->size()));
@@ -273,32 +275,12 @@ TextEncoding IniFile::encodingOfBody(std::string_view body, bool byteOrderMark) 
     return encodingOf(body, byteOrderMark ? TextEncoding::Utf8 : plain_.encoding);
 }
 
-std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
-    try {
-        return load().read(section, key);
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-}
-
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
-    auto value = read(section, key);
-    return value ? std::move(*value) : std::string(defaultValue);
-}
-
-int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const {
-    const auto value = read(section, key);
-    if (!value) {
-        return defaultValue;
-    }
-    return parseInteger(*value).value_or(defaultValue);
-}
-
 void IniFile::write(std::string_view section, std::span<const Entry> entries) const {
     for (const Entry& entry : entries) {
         if (!canWrite(entry.key, entry.value)) {
-            throw WriteFailure(path_, formatMessage("a line break in the value of %s", entry.key));
+            throw WriteFailure(
+                path_, withValues(inUserLanguage("SettingsFile", "a line break in the value of %1"),
+                                  {entry.key}));
         }
     }
     const std::string original = slurpForWrite(path_).value_or(std::string());
@@ -310,9 +292,11 @@ void IniFile::write(std::string_view section, std::span<const Entry> entries) co
     for (const Entry& entry : entries) {
         const auto line = keyLineText(entry.key, entry.value, encoding, entry.blanksMeanNothing);
         if (!line) {
-            throw Exception(formatMessage("Unable to write to %s", path_) + ": the file is in " +
-                            encodingName(encoding) + ", which has no '" +
-                            firstCharacterNotIn(entry.value, encoding).value_or("?") + "'");
+            throw Exception(
+                formatMessage("Unable to write to %s", path_) +
+                withValues(inUserLanguage("SettingsFile", ": the file is in %1, which has no '%2'"),
+                           {encodingName(encoding),
+                            firstCharacterNotIn(entry.value, encoding).value_or("?")}));
         }
         content = withKeyLine(content, section, entry.key, *line, plain_.lineEnd);
     }

@@ -69,14 +69,6 @@ public:
     // "Unable to read %s: <the system's reason>".
     IniText load() const;
 
-    // nullopt when the file, the section or the key is absent, or the file
-    // cannot be read.
-    std::optional<std::string> read(std::string_view section, std::string_view key) const;
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
-    // The default when absent or when the value is no whole number (parseInteger).
-    int readInteger(std::string_view section, std::string_view key, int defaultValue) const;
-
     // One key and the value to store for it.
     struct Entry {
         std::string_view key;

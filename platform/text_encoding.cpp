@@ -1,6 +1,8 @@
 #include "platform/text_encoding.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <array>
@@ -44,63 +46,6 @@ std::optional<unsigned char> byteIn(TextEncoding encoding, char32_t c) {
 
 } // namespace
 
-std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        return Utf8Character{lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (i + length > text.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return Utf8Character{c, length};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 PlainFileFormat windowsFileFormat(unsigned int ansiCodePage) {
     constexpr unsigned int kWindows1252 = 1252;
     constexpr unsigned int kUtf8 = 65001;
@@ -124,19 +69,13 @@ std::string encodingName(TextEncoding encoding) {
         break;
     }
     const unsigned int codePage = ansiCodePage();
-    return "ASCII (tavrel does not write this system's ANSI code page" +
-           (codePage == 0 ? std::string() : ", " + std::to_string(codePage)) + ")";
-}
-
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto decoded = utf8CharacterAt(bytes, i);
-        if (!decoded) {
-            return false;
-        }
-        i += decoded->length;
-    }
-    return true;
+    return codePage == 0
+               ? inUserLanguage("SettingsFile",
+                                "ASCII (tavrel does not write this system's ANSI code page)")
+               : withValues(inUserLanguage(
+                                "SettingsFile",
+                                "ASCII (tavrel does not write this system's ANSI code page, %1)"),
+                            {std::to_string(codePage)});
 }
 
 TextEncoding encodingOf(std::string_view content, TextEncoding plain) {

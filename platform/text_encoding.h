@@ -1,7 +1,8 @@
 // The two encodings that ERP.INI comes in: UTF-8, and the Windows ANSI code
 // page of the ERP's own tools, Windows-1252; and ASCII alone, for a new file
 // on a Windows whose ANSI code page is neither. The program holds every text
-// in UTF-8 and turns it into the file's encoding only where it is written.
+// in UTF-8 (text.h) and turns it into the file's encoding only where it is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -33,25 +34,9 @@ struct PlainFileFormat {
 // UTF-8 for worldwide language support"), ASCII alone for any other.
 PlainFileFormat windowsFileFormat(unsigned int ansiCodePage);
 
-// One character of UTF-8 text: the character at text[i] and its length in
-// bytes; nullopt where the bytes there are no well-formed UTF-8 (a lone or cut
-// byte, an overlong form, a surrogate, a value beyond U+10FFFF).
-struct Utf8Character {
-    char32_t c;
-    std::size_t length;
-};
-std::optional<Utf8Character> utf8CharacterAt(std::string_view text, std::size_t i);
-
-// Appends the character as UTF-8.
-void appendUtf8(std::string& out, char32_t c);
-
 // "UTF-8" or "Windows-1252", for messages; for ASCII alone, also why:
 // "ASCII (tavrel does not write this system's ANSI code page, 1250)".
 std::string encodingName(TextEncoding encoding);
-
-// Whether the bytes are well-formed UTF-8 (no overlong form, no surrogate,
-// nothing beyond U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 // A file's encoding: the plain one for a file of ASCII alone (by default
 // UTF-8), otherwise UTF-8 when all of it is valid UTF-8, Windows-1252 when not.

@@ -1,4 +1,5 @@
 #include "platform/virtual_store.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,12 +53,21 @@ std::optional<VirtualStorePlace> virtualStorePlace(std::string_view file,
 }
 
 std::string virtualStoreNote(const VirtualStoreCopy& copy) {
-    return "tavrel reads " + copy.file + ", the file beside it" +
-           (copy.fileMissing ? ", which does not exist, " : ", ") + "not the " +
-           (copy.fileMissing ? "" : "newer ") + "copy " + copy.copy +
-           ": there Windows keeps for this user what programs without a manifest, such as "
-           "older ERPs, write under " +
-           copy.protectedFolder + "; tavrel sees the file itself (see README.txt)";
+    if (copy.fileMissing) {
+        return withValues(
+            inUserLanguage(
+                "VirtualStore",
+                "tavrel reads %1, the file beside it, which does not exist, not the copy %2: there "
+                "Windows keeps for this user what programs without a manifest, such as older ERPs, "
+                "write under %3; tavrel sees the file itself (see README.txt)"),
+            {copy.file, copy.copy, copy.protectedFolder});
+    }
+    return withValues(inUserLanguage("VirtualStore", "tavrel reads %1, the file beside it, not the "
+                                                     "newer copy %2: there Windows keeps for this "
+                                                     "user what programs without a manifest, such "
+                                                     "as older ERPs, write under %3; tavrel sees "
+                                                     "the file itself (see README.txt)"),
+                      {copy.file, copy.copy, copy.protectedFolder});
 }
 
 } // namespace tavrel

@@ -3,7 +3,8 @@
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
+#include "platform/translation.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,42 +23,54 @@ enum class Holds {
     Day,              // a real day as the date box reads it (dd/mm/yyyy), or the empty box
 };
 
-// A key whose value is a box's text, read into the box and written from it as
-// it stands.
-struct TextKey {
-    std::variant<TextBox WindowFields::*, NumericBox WindowFields::*, DateBox WindowFields::*> box;
-    const char* defaultValue;
-    Holds holds;
-};
-// A whole number, read and written as one: 0 is written "0", where the box's
-// text of 0 is empty.
-struct WholeNumberKey {
-    NumericBox WindowFields::*box;
-    const char* defaultValue;
-};
+// How a save writes the key: the box's text as it stands, or a numeric box's
+// value as a whole number (0 is written "0", where the box's text of 0 is
+// empty).
+enum class Writes { BoxText, WholeNumber };
+
+using Box =
+    std::variant<TextBox WindowFields::*, NumericBox WindowFields::*, DateBox WindowFields::*>;
 
 struct Key {
     const char* name;
-    std::variant<TextKey, WholeNumberKey> kind;
+    const char* defaultValue; // taken when the file has no line for the key
+    Holds holds;
+    Writes writes;
+    Box box;
 };
 
-// The keys in the order in which they are read and written.
-const Key kKeys[] = {
-    {"HOST", TextKey{&WindowFields::host, "", Holds::AnyText}},
-    {"BANCO", TextKey{&WindowFields::banco, "ERP", Holds::AnyText}},
-    {"PORTA", TextKey{&WindowFields::porta, "3306", Holds::Port}},
-    {"USUARIO", TextKey{&WindowFields::user, "OPER", Holds::AnyText}},
-    {"SENHA", TextKey{&WindowFields::password, "", Holds::AnyText}},
-    {"EMPRESA", TextKey{&WindowFields::empresa, "1", Holds::WholeNumber}},
-    {"USUARIO_COMISSAO", TextKey{&WindowFields::usuario, "0", Holds::WholeNumber}},
-    {"DATABASE", TextKey{&WindowFields::day, "", Holds::Day}},
-    {"TIPOMOVIMENTO", WholeNumberKey{&WindowFields::tipomovimento, "0"}},
+// The keys of [TAVREL] in the order in which they are read and written. A
+// new key is a line here, its box in WindowFields and its place in the
+// window, and the code that uses its value.
+// clang-format off
+constexpr Key kKeys[] = {
+    // name              default  holds                     writes                box
+    {"HOST",             "",      Holds::AnyText,          Writes::BoxText,     &WindowFields::host},
+    {"BANCO",            "ERP",   Holds::AnyText,          Writes::BoxText,     &WindowFields::database},
+    {"PORTA",            "3306",  Holds::Port,             Writes::BoxText,     &WindowFields::port},
+    {"USUARIO",          "OPER",  Holds::AnyText,          Writes::BoxText,     &WindowFields::user},
+    {"SENHA",            "",      Holds::AnyText,          Writes::BoxText,     &WindowFields::password},
+    {"EMPRESA",          "1",     Holds::WholeNumber,      Writes::BoxText,     &WindowFields::company},
+    {"USUARIO_COMISSAO", "0",     Holds::WholeNumber,      Writes::BoxText,     &WindowFields::commissionUser},
+    {"DATABASE",         "",      Holds::Day,              Writes::BoxText,     &WindowFields::day},
+    {"TIPOMOVIMENTO",    "0",     Holds::WholeNumberOrHex, Writes::WholeNumber, &WindowFields::movementType},
 };
+// clang-format on
 
-// The text boxes, which hold whatever the file's encoding can.
-TextBox WindowFields::*const kTextBoxes[] = {&WindowFields::host, &WindowFields::banco,
-                                             &WindowFields::porta, &WindowFields::user,
-                                             &WindowFields::password};
+// What the table can get wrong without the compiler noticing: a text box
+// holds any text and only such text, a numeric box a whole number, the date
+// box a day, and only a numeric box is written as a number.
+constexpr bool keyFitsItsBox(const Key& key) {
+    if (std::holds_alternative<TextBox WindowFields::*>(key.box)) {
+        return (key.holds == Holds::AnyText || key.holds == Holds::Port) &&
+               key.writes == Writes::BoxText;
+    }
+    if (std::holds_alternative<NumericBox WindowFields::*>(key.box)) {
+        return key.holds == Holds::WholeNumber || key.holds == Holds::WholeNumberOrHex;
+    }
+    return key.holds == Holds::Day && key.writes == Writes::BoxText;
+}
+static_assert(std::all_of(std::begin(kKeys), std::end(kKeys), keyFitsItsBox));
 
 template <typename... Kinds> struct Overloaded : Kinds... { using Kinds::operator()...; };
 // Spelled out for compilers without deduction for aggregates (clang 14).
@@ -67,20 +80,16 @@ constexpr int kHighestPort = 65535;
 
 // The port a text names, 0 included (the client library's default), or nullopt.
 std::optional<int> portNumber(std::string_view text) {
-    const auto port = parseInteger(text);
-    if (port && *port >= 0 && *port <= kHighestPort) {
-        return port;
-    }
-    return std::nullopt;
+    WholeNumberRules port = kStrToIntRules;
+    port.least = 0;
+    port.most = kHighestPort;
+    return wholeNumberAs<int>(text, port);
 }
 
-// The hexadecimal whole number that an integer read takes after "$" or "0x";
-// nullopt for any other text and for a number past the signed 32-bit range.
-std::optional<int> hexadecimalWholeNumber(std::string_view text) {
-    text = trim(text);
-    const bool marked = text.starts_with('$') || text.starts_with("0x") || text.starts_with("0X");
-    return marked ? parseInteger(text) : std::nullopt;
-}
+// A whole number as the numeric box takes it, or hexadecimal after "$" or "0x"
+// as the ERP's tools read an integer, blanks around either.
+constexpr WholeNumberRules kWholeNumberOrHex{
+    .leadingBlanks = kBlank, .trailingBlanks = kBlank, .hexadecimal = true};
 
 // The whole number a numeric key's stored text gives its box, or nullopt when
 // the box cannot hold the text as it stands.
@@ -88,7 +97,8 @@ std::optional<int> wholeNumberIn(Holds holds, std::string_view text) {
     if (const auto number = wholeNumberAsItStands(text)) {
         return number;
     }
-    return holds == Holds::WholeNumberOrHex ? hexadecimalWholeNumber(text) : std::nullopt;
+    return holds == Holds::WholeNumberOrHex ? wholeNumberAs<int>(text, kWholeNumberOrHex)
+                                            : std::nullopt;
 }
 
 // The empty date box as it is written ("  /  /    ") and read back ("/  /").
@@ -96,9 +106,14 @@ bool isEmptyDay(std::string_view text) {
     return text.find_first_not_of(" /") == std::string_view::npos;
 }
 
-constexpr const char* kWholeNumberExpected = "a whole number from -2147483648 to 2147483647";
-constexpr const char* kPortExpected =
-    "a port number from 1 to 65535, or 0 for the client library's default";
+std::string wholeNumberExpected() {
+    return inUserLanguage("Settings", "a whole number from -2147483648 to 2147483647");
+}
+
+std::string portExpected() {
+    return inUserLanguage("Settings",
+                          "a port number from 1 to 65535, or 0 for the client library's default");
+}
 
 // What the key's box needs instead of the text, or nullopt when it holds it.
 std::optional<std::string> refusal(Holds holds, std::string_view text) {
@@ -109,24 +124,24 @@ std::optional<std::string> refusal(Holds holds, std::string_view text) {
         if (text.empty() || portNumber(text)) {
             return std::nullopt;
         }
-        return kPortExpected;
+        return portExpected();
     case Holds::WholeNumber:
     case Holds::WholeNumberOrHex:
         if (wholeNumberIn(holds, text)) {
             return std::nullopt;
         }
-        return kWholeNumberExpected;
+        return wholeNumberExpected();
     case Holds::Day:
         if (isEmptyDay(text) || parseDayText(text) != 0) {
             return std::nullopt;
         }
-        return "a day as dd/mm/yyyy, or nothing for the current month";
+        return inUserLanguage("Settings", "a day as dd/mm/yyyy, or nothing for the current month");
     }
     return std::nullopt;
 }
 
 std::string refusalMessage(const char* key, std::string_view text, const std::string& expected) {
-    return std::string(key) + ": '" + std::string(text) + "' is not " + expected;
+    return withValues(inUserLanguage("Settings", "%1: '%2' is not %3"), {key, text, expected});
 }
 
 // The file's text; one that cannot be read is reported and read as no file.
@@ -142,11 +157,11 @@ IniText loadText(const std::string& path, SettingsLoad& load) {
     }
 }
 
-// A text key's stored text goes into its box unless the box refused it; a
-// text box takes even a refused text, to show it for correcting. Returns
-// whether the box holds the text otherwise than given: only the lower-case
-// boxes change a text.
-bool fillTextKey(WindowFields& fields, const TextKey& key, const std::string& text, bool refused) {
+// A key's stored text goes into its box unless the box refused it; a text
+// box takes even a refused text, to show it for correcting. Returns whether
+// the box holds the text otherwise than given: only the lower-case boxes
+// change a text.
+bool fillBox(WindowFields& fields, const Key& key, const std::string& text, bool refused) {
     return std::visit(Overloaded{
                           [&](TextBox WindowFields::*box) {
                               (fields.*box).setText(text);
@@ -168,16 +183,17 @@ bool fillTextKey(WindowFields& fields, const TextKey& key, const std::string& te
                       key.box);
 }
 
+// The key's value as a save writes it.
+std::string storedText(const WindowFields& fields, const Key& key) {
+    if (key.writes == Writes::WholeNumber) {
+        return std::to_string((fields.*std::get<NumericBox WindowFields::*>(key.box)).asInteger());
+    }
+    return std::visit([&](auto box) { return (fields.*box).text(); }, key.box);
+}
+
 ChangeNotifier& notifierOf(WindowFields& fields, const Key& key) {
-    return std::visit(
-        Overloaded{
-            [&](const TextKey& k) -> ChangeNotifier& {
-                return std::visit(
-                    [&](auto box) -> ChangeNotifier& { return (fields.*box).onChanged; }, k.box);
-            },
-            [&](const WholeNumberKey& k) -> ChangeNotifier& { return (fields.*k.box).onChanged; },
-        },
-        key.kind);
+    return std::visit([&](auto box) -> ChangeNotifier& { return (fields.*box).onChanged; },
+                      key.box);
 }
 
 } // namespace
@@ -189,44 +205,24 @@ std::string settingsFilePath() {
 SettingsLoad loadSettings(WindowFields& fields, const std::string& path) {
     SettingsLoad load;
     const IniText ini = loadText(path, load);
-    for (TextBox WindowFields::*box : kTextBoxes) {
-        (fields.*box).holdOnly(ini.encoding());
+    for (const Key& key : kKeys) {
+        if (const auto* box = std::get_if<TextBox WindowFields::*>(&key.box)) {
+            (fields.**box).holdOnly(ini.encoding());
+        }
     }
     for (const Key& key : kKeys) {
-        // Plain names rather than a structured binding: the lambdas below
-        // capture them, which clang before 16 refuses for bindings.
-        const std::pair<std::string, Holds> kind =
-            std::visit(Overloaded{
-                           [](const TextKey& k) { return std::pair(k.defaultValue, k.holds); },
-                           [](const WholeNumberKey& k) {
-                               return std::pair(k.defaultValue, Holds::WholeNumberOrHex);
-                           },
-                       },
-                       key.kind);
-        const std::string& defaultValue = kind.first;
-        const Holds holds = kind.second;
         const std::optional<std::string> stored = ini.read(kSettingsSection, key.name);
-        const std::string text = stored.value_or(defaultValue);
-        const auto expected = refusal(holds, text);
+        const std::string text = stored.value_or(key.defaultValue);
+        const auto expected = refusal(key.holds, text);
         if (expected) {
             load.failures.push_back(refusalMessage(key.name, text, *expected));
             load.refused.emplace_back(key.name, text);
             load.notLoaded.emplace_back(key.name);
         }
-        std::visit(Overloaded{
-                       [&](const TextKey& k) {
-                           // Capitals of the file's, not of a default, are worth a word.
-                           if (fillTextKey(fields, k, text, expected.has_value()) && stored) {
-                               load.lowered.emplace_back(key.name);
-                           }
-                       },
-                       [&](const WholeNumberKey& k) {
-                           if (!expected) {
-                               (fields.*k.box).setAsInteger(*wholeNumberIn(holds, text));
-                           }
-                       },
-                   },
-                   key.kind);
+        // Capitals of the file's, not of a default, are worth a word.
+        if (fillBox(fields, key, text, expected.has_value()) && stored) {
+            load.lowered.emplace_back(key.name);
+        }
     }
     return load;
 }
@@ -262,28 +258,18 @@ void saveSettings(const WindowFields& fields, const std::string& path,
         if (std::find(leftAsStored.begin(), leftAsStored.end(), key.name) != leftAsStored.end()) {
             continue;
         }
-        std::string value = std::visit(
-            Overloaded{
-                [&](const TextKey& k) {
-                    return std::visit([&](auto box) { return (fields.*box).text(); }, k.box);
-                },
-                [&](const WholeNumberKey& k) {
-                    return std::to_string((fields.*k.box).asInteger());
-                },
-            },
-            key.kind);
-        const bool isDay = std::holds_alternative<TextKey>(key.kind) &&
-                           std::get<TextKey>(key.kind).holds == Holds::Day;
-        entries.push_back({key.name, std::move(value), isDay});
+        entries.push_back({key.name, storedText(fields, key), key.holds == Holds::Day});
     }
     IniFile(path, systemFileFormat()).write(kSettingsSection, entries);
 }
 
 std::string unusablePortMessage(std::string_view text, const std::string& path) {
-    const std::string what =
-        text.empty() ? "PORTA is empty" : "PORTA is '" + std::string(text) + "'";
-    return what + " in section [" + kSettingsSection + "] of " + path + ": the connection needs " +
-           kPortExpected;
+    const std::string what = text.empty()
+                                 ? inUserLanguage("Settings", "PORTA is empty")
+                                 : withValues(inUserLanguage("Settings", "PORTA is '%1'"), {text});
+    return withValues(
+        inUserLanguage("Settings", "%1 in section [%2] of %3: the connection needs %4"),
+        {what, kSettingsSection, path, portExpected()});
 }
 
 } // namespace tavrel

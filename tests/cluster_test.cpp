@@ -113,14 +113,14 @@ protected:
     void throughNode(RunFields& run, int node) const {
         const auto server = nodeServer(node);
         run.fields.host.setText(server.host);
-        run.fields.porta.setText(std::to_string(server.port));
+        run.fields.port.setText(std::to_string(server.port));
     }
 
     // One run at an address; returns its failure, "" when it completed.
     std::string runAt(const std::string& host, int port, const RunHooks& hooks = {}) const {
         RunFields run(db, "15/03/2019");
         run.fields.host.setText(host);
-        run.fields.porta.setText(std::to_string(port));
+        run.fields.port.setText(std::to_string(port));
         if (hooks.adjust) {
             hooks.adjust(run);
         }

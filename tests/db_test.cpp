@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace tavrel {
 namespace {
@@ -51,6 +52,7 @@ TEST_F(QueryTest, ReadsColumnsByNameWithTheNullRules) {
     EXPECT_EQ(query.field("r").asInteger(), -1); // toward zero
     EXPECT_TRUE(query.field("d").isNull());
     EXPECT_EQ(query.field("d").asDateTime(), 0.0);
+    EXPECT_TRUE(query.field("s").isNull());
     EXPECT_EQ(query.field("s").asString(), "");
     EXPECT_EQ(query.field("s").asInteger(), 0);
     EXPECT_EQ(query.field("s").asFloat(), 0.0);
@@ -61,6 +63,7 @@ TEST_F(QueryTest, ReadsColumnsByNameWithTheNullRules) {
     EXPECT_TRUE(query.eof());
     // Past the last row every column reads as NULL.
     EXPECT_EQ(query.field("id").asInteger(), 0);
+    EXPECT_EQ(query.field("r").asFloat(), 0.0);
     EXPECT_EQ(query.field("s").asString(), "");
 
     query.first();
@@ -144,6 +147,69 @@ TEST_F(QueryTest, OutOfRangeWholeNumbersFail) {
     EXPECT_EQ(query.field("low").asInteger(), -2147483647 - 1);
     EXPECT_EQ(query.field("high").asInteger(), 2147483647);
 }
+
+// What one value reads as: NULL as 0; a number as the server writes it, a
+// whole number taking the fraction off; any other value is no number, and
+// reading it as one fails, naming the field and its value.
+struct FieldReadCase {
+    const char* name;
+    const char* value;     // an SQL expression, read as the column "v"
+    const char* asInteger; // what it reads as, or the failure's message
+    const char* asFloat;   // likewise, "%g"
+};
+
+const FieldReadCase kFieldReads[] = {
+    {"null", "null", "0", "0"},
+    {"whole", "42", "42", "42"},
+    {"decimal", "cast(-1.75 as decimal(10, 2))", "-1", "-1.75"},
+    {"double", "cast(2.5e3 as double)", "2500", "2500"},
+    {"leading_zeros", "'007'", "7", "7"},
+    {"past_the_whole_range", "3000000000",
+     "Value 3000000000 of field 'v' is out of range for a whole number", "3e+09"},
+    {"past_a_long_long", "99999999999999999999",
+     "Value 99999999999999999999 of field 'v' is out of range for a whole number", "1e+20"},
+    {"word", "'um'", "Value 'um' of field 'v' is not a number",
+     "Value 'um' of field 'v' is not a number"},
+    {"empty_text", "''", "Value '' of field 'v' is not a number",
+     "Value '' of field 'v' is not a number"},
+    {"blank_before", "' 7'", "Value ' 7' of field 'v' is not a number",
+     "Value ' 7' of field 'v' is not a number"},
+    {"plus_sign", "'+7'", "Value '+7' of field 'v' is not a number",
+     "Value '+7' of field 'v' is not a number"},
+    {"number_then_text", "'12abc'", "Value '12abc' of field 'v' is not a number",
+     "Value '12abc' of field 'v' is not a number"},
+    {"infinity", "'inf'", "Value 'inf' of field 'v' is not a number",
+     "Value 'inf' of field 'v' is not a number"},
+    {"not_a_number", "'nan'", "Value 'nan' of field 'v' is not a number",
+     "Value 'nan' of field 'v' is not a number"},
+};
+
+class FieldReadTest : public QueryTest, public ::testing::WithParamInterface<FieldReadCase> {};
+
+template <typename Read> std::string outcome(Read read) {
+    try {
+        return read();
+    } catch (const Exception& failure) {
+        return failure.message();
+    }
+}
+
+TEST_P(FieldReadTest, ReadsANumberOrFails) {
+    const FieldReadCase& c = GetParam();
+    query.setSql(std::string("select ") + c.value + " as v");
+    query.open();
+    const Field field = query.field("v");
+    EXPECT_EQ(outcome([&] { return std::to_string(field.asInteger()); }), c.asInteger);
+    EXPECT_EQ(outcome([&] {
+                  char text[32];
+                  std::snprintf(text, sizeof text, "%g", field.asFloat());
+                  return std::string(text);
+              }),
+              c.asFloat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FieldReadTest, ::testing::ValuesIn(kFieldReads),
+                         testing::caseName);
 
 TEST_F(QueryTest, ServerErrorsCarryTheServersMessage) {
     query.setSql("selec id from t");
@@ -270,8 +336,9 @@ TEST(Connection, ConnectsWithAutoCommitAndUtf8mb4) {
 
 using Clock = std::chrono::steady_clock;
 
-// The waits are given up long before their own bounds (300 s); the margin
-// shows that they were given up, it measures no speed.
+// The waits are given up long before their own bounds (the lock's 300 s, the
+// connection's 10 s, at which the client library's error would end the case);
+// the margin shows that they were given up, it measures no speed.
 constexpr std::chrono::seconds kLongWait{300};
 constexpr std::chrono::seconds kGivenUpWithin{15};
 constexpr std::chrono::milliseconds kStopAfter{300};
@@ -320,7 +387,6 @@ TEST_P(StopCheckTest, GivesUpTheWait) {
     } else {
         con.setHostName("127.0.0.1");
         con.setPort(silent.port());
-        con.setConnectTimeout(static_cast<unsigned int>(kLongWait.count()));
     }
     waitFrom = Clock::now();
     try {

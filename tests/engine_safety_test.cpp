@@ -3,7 +3,7 @@
 #include "engine/commission_run.h"
 #include "erp/statements.h"
 #include "platform/db.h"
-#include "platform/textconv.h"
+#include "platform/text.h"
 #include "support/erp_data.h"
 #include "support/recording_services.h"
 #include "support/run_fields.h"
@@ -106,6 +106,53 @@ TEST_F(EngineSafetyTest, StatementsHoldOnlyFixedTextNumbersAndDates) {
     EXPECT_EQ(admin.value("select count(*) from mysql.general_log where thread_id in (" + sessions +
                           ") and argument like '%1899-12-30%'"),
               "1");
+    admin.exec("truncate table mysql.general_log");
+}
+
+// A preview sends a run's statements in a run's order, a count in place of
+// each deletion, and nothing that writes.
+TEST_F(EngineSafetyTest, APreviewSendsTheRunsReadingStatementsInOrder) {
+    testing::insertChainNetwork(db, 4, "'2019-03-15'");
+    ErpData(db).commission(1, 1001, 20, "A");
+    db.exec("update cliente set ativo = 'N' where codigo = 10");
+    RunFields boxes(db, "15/03/2019");
+    RecordingServices window;
+
+    AdminConnection admin;
+    admin.exec("set global log_output = 'TABLE'");
+    admin.exec("set global general_log = 1");
+    CommissionRun preview = boxes.newRun(window, true);
+    ASSERT_EQ(preview.ProcessOrders().stage, RunStage::Completed);
+    CommissionRun run = boxes.newRun(window);
+    ASSERT_EQ(run.ProcessOrders().stage, RunStage::Completed);
+    admin.exec("set global general_log = 0");
+    const auto statements = [&admin](const CommissionRun& of) {
+        std::vector<std::string> sent;
+        for (const Row& row : admin.rows("select command_type, convert(argument using utf8mb4) "
+                                         "from mysql.general_log where thread_id = " +
+                                         std::to_string(of.connection().threadId()))) {
+            if (row[0] == "Query" || row[0] == "Prepare" || row[0] == "Execute") {
+                sent.push_back(*row[0] + ": " + row[1].value_or(""));
+            }
+        }
+        return sent;
+    };
+    std::vector<std::string> expected;
+    const std::string deletion = "Query: delete from comissao_clie  where";
+    int deletions = 0;
+    for (std::string statement : statements(run)) {
+        if (statement.rfind("Prepare: ", 0) == 0 || statement.rfind("Execute: ", 0) == 0) {
+            continue; // the insert
+        }
+        if (statement.rfind(deletion, 0) == 0) {
+            statement.replace(0, deletion.size(),
+                              "Query: select count(*) as pending from comissao_clie  where");
+            ++deletions;
+        }
+        expected.push_back(statement);
+    }
+    EXPECT_GT(deletions, 4);
+    EXPECT_EQ(statements(preview), expected);
     admin.exec("truncate table mysql.general_log");
 }
 

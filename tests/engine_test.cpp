@@ -686,7 +686,7 @@ TEST_P(MovementTypeTest, OnlyAPositiveTypeFilters) {
     order(702, "2019-03-15", 3);
     order(703, "2019-03-15", std::nullopt);
     fields.day.setText("15/03/2019");
-    fields.tipomovimento.setText(GetParam().typed);
+    fields.movementType.setText(GetParam().typed);
     process();
     EXPECT_EQ(orderedMovements(), GetParam().movements);
 }
@@ -748,7 +748,7 @@ TEST_F(RunTest, ACompanyBeyondTheWholeNumberRangeStopsTheRunAtItsFirstUse) {
     network();
     order(501, "2019-03-15");
     fields.day.setText("15/03/2019");
-    fields.empresa.setText("3e10");
+    fields.company.setText("3e10");
     const RunOutcome outcome = process();
     EXPECT_EQ(outcome.stage, RunStage::Connected);
     ASSERT_TRUE(outcome.failure.has_value());
@@ -815,7 +815,7 @@ TEST_P(ConnectionStopTest, EndsTheRunSilently) {
         fields.host.setText(c.host);
     }
     if (c.port) {
-        fields.porta.setText(c.port);
+        fields.port.setText(c.port);
     }
     if (c.password) {
         fields.password.setText(c.password);
@@ -852,7 +852,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::caseName);
 
 TEST_F(RunTest, AnUnknownDatabaseEndsTheRunSilently) {
-    fields.banco.setText("nao_existe");
+    fields.database.setText("nao_existe");
     const RunOutcome outcome = process();
     EXPECT_FALSE(run().connection().connected());
     EXPECT_TRUE(window.messages.empty());

@@ -71,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumericBox, StartsWithItsValue) {
     WindowFields fields;
-    EXPECT_EQ(fields.empresa.text(), "1");
-    EXPECT_EQ(fields.usuario.text(), "37");
-    EXPECT_EQ(fields.tipomovimento.asInteger(), 1);
+    EXPECT_EQ(fields.company.text(), "1");
+    EXPECT_EQ(fields.commissionUser.text(), "37");
+    EXPECT_EQ(fields.movementType.asInteger(), 1);
 }
 
 TEST(NumericBox, ReadsTheTextBeingTypedAnew) {
@@ -154,17 +154,17 @@ TEST(Boxes, ABoxLeftAsItWasTellsNothing) {
     fields.day.setText("15/03/2024");
     fields.day.normalize();
     int changes = 0;
-    const auto numeric = fields.empresa.onChanged.subscribe([&] { ++changes; });
+    const auto numeric = fields.company.onChanged.subscribe([&] { ++changes; });
     const auto day = fields.day.onChanged.subscribe([&] { ++changes; });
     const auto text = fields.host.onChanged.subscribe([&] { ++changes; });
-    fields.empresa.leaveEdit();
+    fields.company.leaveEdit();
     fields.day.leaveEdit();
     fields.host.leaveEdit();
-    fields.empresa.setText("1");
+    fields.company.setText("1");
     EXPECT_EQ(changes, 0);
-    fields.empresa.setEditText("01"); // typed
+    fields.company.setEditText("01"); // typed
     EXPECT_EQ(changes, 1);
-    fields.empresa.leaveEdit(); // the typed text becomes "1"
+    fields.company.leaveEdit(); // the typed text becomes "1"
     EXPECT_EQ(changes, 2);
     fields.day.setText("1/4/2024");
     fields.day.leaveEdit(); // written in the mask's form
@@ -366,8 +366,8 @@ TEST(TextBox, LowerCaseIsUnicodesForEveryScript) {
         EXPECT_EQ(fields.password.text(), c.held) << c.set;
         fields.user.setText(c.set);
         EXPECT_EQ(fields.user.text(), c.held) << c.set;
-        fields.banco.setText(c.set);
-        EXPECT_EQ(fields.banco.text(), c.set) << "only the user and password boxes lower";
+        fields.database.setText(c.set);
+        EXPECT_EQ(fields.database.text(), c.set) << "only the user and password boxes lower";
     }
 }
 

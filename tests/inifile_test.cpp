@@ -33,7 +33,8 @@ class IniReadTest : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniReadTest, ReadsTheValue) {
     const TempDir dir;
     writeFile(dir.file("ERP.INI"), GetParam().content);
-    EXPECT_EQ(IniFile(dir.file("ERP.INI")).read("TAVREL", GetParam().key), GetParam().expected);
+    EXPECT_EQ(IniFile(dir.file("ERP.INI")).load().read("TAVREL", GetParam().key),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,24 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "HOST", std::string(2047, 'h')}),
     testing::caseName);
 
-TEST(IniFile, MissingFileReadsDefaults) {
+TEST(IniFile, AMissingFileLoadsAsAnEmptyOne) {
     const TempDir dir;
-    const IniFile ini(dir.file("ERP.INI"));
-    EXPECT_EQ(ini.read("TAVREL", "HOST"), std::nullopt);
-    EXPECT_EQ(ini.readString("TAVREL", "BANCO", "ERP"), "ERP");
-    EXPECT_EQ(ini.readInteger("TAVREL", "TIPOMOVIMENTO", 0), 0);
-}
-
-TEST(IniFile, IntegerReadFallsBackToTheDefault) {
-    const TempDir dir;
-    writeFile(dir.file("ERP.INI"), "[TAVREL]\nA=abc\nB=0x1F\nC= 7 \nD=-3\nE=\n");
-    const IniFile ini(dir.file("ERP.INI"));
-    EXPECT_EQ(ini.readInteger("TAVREL", "A", 5), 5);
-    EXPECT_EQ(ini.readInteger("TAVREL", "B", 5), 31);
-    EXPECT_EQ(ini.readInteger("TAVREL", "C", 5), 7);
-    EXPECT_EQ(ini.readInteger("TAVREL", "D", 5), -3);
-    EXPECT_EQ(ini.readInteger("TAVREL", "E", 5), 5);
-    EXPECT_EQ(ini.readInteger("TAVREL", "F", 5), 5);
+    const IniText text = IniFile(dir.file("ERP.INI")).load();
+    EXPECT_EQ(text.read("TAVREL", "HOST"), std::nullopt);
+    EXPECT_EQ(text.read("TAVREL", "BANCO"), std::nullopt);
 }
 
 // One key written into the section TAVREL.
@@ -241,7 +229,7 @@ TEST_P(IniQuotingTest, ReadsBackWhatWasWritten) {
     const IniFile::Entry entry{"SENHA", c.value, c.blanksMeanNothing};
     IniFile(path).write("TAVREL", std::span(&entry, 1));
     EXPECT_EQ(readFile(path), "[TAVREL]\n" + c.line + "\nBANCO=b\n");
-    EXPECT_EQ(IniFile(path).read("TAVREL", "SENHA"), c.readBack.value_or(c.value));
+    EXPECT_EQ(IniFile(path).load().read("TAVREL", "SENHA"), c.readBack.value_or(c.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +270,7 @@ TEST_P(IniEncodingTest, KeepsTheFilesEncoding) {
     const TempDir dir;
     const std::string path = dir.file("ERP.INI");
     writeFile(path, c.before);
-    EXPECT_EQ(IniFile(path).read("TAVREL", "BANCO"), c.read);
+    EXPECT_EQ(IniFile(path).load().read("TAVREL", "BANCO"), c.read);
     try {
         writeKey(path, "BANCO", c.written);
         EXPECT_EQ(c.failure, nullptr);
@@ -327,7 +315,7 @@ TEST(IniFile, EveryWindows1252ByteReadsAndWritesBackAsItWas) {
     }
     const std::string content = "[TAVREL]\nBANCO=x" + bytes + "x\n";
     writeFile(path, content);
-    const auto value = IniFile(path).read("TAVREL", "BANCO");
+    const auto value = IniFile(path).load().read("TAVREL", "BANCO");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->find("\xEF\xBF\xBD"), std::string::npos); // no replacement character
     writeKey(path, "BANCO", *value);
@@ -396,7 +384,7 @@ TEST_P(PlainFileTest, IsWrittenAsTheSystemWritesText) {
     }
     ini.write("TAVREL", std::span(&entry, 1));
     EXPECT_EQ(readFile(path), c.after);
-    EXPECT_EQ(ini.read("TAVREL", "BANCO"), c.written);
+    EXPECT_EQ(ini.load().read("TAVREL", "BANCO"), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

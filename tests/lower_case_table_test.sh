@@ -9,7 +9,7 @@ source_dir=$1
 work=$2
 data=/usr/share/unicode/UnicodeData.txt
 [ -r "$data" ] || { echo "no $data: apt-get install unicode-data"; exit 77; }
-checked_in="$source_dir/fields/lower_case_table.inc"
+checked_in="$source_dir/platform/lower_case_table.inc"
 mkdir -p "$work"
 python3 "$source_dir/scripts/lower-case-table" "$data" "$work/lower_case_table.inc" >/dev/null
 if [ "$(head -n1 "$checked_in")" != "$(head -n1 "$work/lower_case_table.inc")" ]; then
@@ -17,4 +17,4 @@ if [ "$(head -n1 "$checked_in")" != "$(head -n1 "$work/lower_case_table.inc")" ]
   exit 77
 fi
 diff -u "$checked_in" "$work/lower_case_table.inc"
-echo "fields/lower_case_table.inc is what scripts/lower-case-table writes"
+echo "platform/lower_case_table.inc is what scripts/lower-case-table writes"

@@ -41,7 +41,7 @@ TEST(Program, ACompleteRunEndsByItselfWithStatusZero) {
     EXPECT_EQ(program.process().exitCode(), 0);
 
     EXPECT_EQ(commissionRows(database), expectedCommissionRows());
-    const IniFile ini(program.settingsPath());
+    const IniText ini = IniFile(program.settingsPath()).load();
     EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
     EXPECT_EQ(ini.read("TAVREL", "TIPOMOVIMENTO"), "0");
     // the empty date box as shown, blanks included

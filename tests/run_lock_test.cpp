@@ -120,7 +120,7 @@ TEST_P(StopWhileWaitingTest, GivesUpTheWaitBeforeTheFirstOrder) {
     ASSERT_EQ(holder.value("select get_lock(concat('tavrel.', left(database(), 57)), 0)"), "1");
     if (!c.lockedOut) {
         fields.host.setText("127.0.0.1");
-        fields.porta.setText(std::to_string(silent.port()));
+        fields.port.setText(std::to_string(silent.port()));
     }
 
     StopSoon window;

@@ -22,14 +22,14 @@ std::string failureOf(const WholeNumberSetting& setting) {
 TEST(RunSettings, AreTheBoxesAsTheyStand) {
     WindowFields fields;
     fields.host.setText(" db ");
-    fields.banco.setText("loja");
-    fields.porta.setText(" 0x0CEB");
+    fields.database.setText("loja");
+    fields.port.setText(" 0x0CEB");
     fields.user.setText("Oper");
     fields.password.setText("S");
-    fields.empresa.setText("2");
-    fields.usuario.setText("");
+    fields.company.setText("2");
+    fields.commissionUser.setText("");
     fields.day.setText("15/03/2024");
-    fields.tipomovimento.setText("-3");
+    fields.movementType.setText("-3");
     const RunSettings settings = runSettingsFrom(fields);
     EXPECT_EQ(settings.host, " db "); // a blank host is a host
     EXPECT_EQ(settings.database, "loja");
@@ -55,9 +55,9 @@ TEST(RunSettings, TheEmptyDateBoxMeansTheMonthAndAnyOtherTextADay) {
 
 TEST(RunSettings, ABoxWithoutAWholeNumberFailsWhereTheValueIsUsed) {
     WindowFields fields;
-    fields.porta.setText("abc");
-    fields.empresa.setText("3e10");
-    fields.usuario.setText("-3e10");
+    fields.port.setText("abc");
+    fields.company.setText("3e10");
+    fields.commissionUser.setText("-3e10");
     const RunSettings settings = runSettingsFrom(fields); // takes them without failing
     EXPECT_EQ(failureOf(settings.port), "'abc' is not a valid integer value");
     EXPECT_EQ(failureOf(settings.company), "'30000000000' is not a valid integer value");

@@ -51,15 +51,15 @@ TEST(Settings, WithoutAFileTheDefaultsAreLoadedAndSavedAsNineLines) {
     WindowFields fields;
     EXPECT_TRUE(loadAsTheWindowDoes(fields, path).empty());
     EXPECT_EQ(fields.host.text(), "");
-    EXPECT_EQ(fields.banco.text(), "ERP");
-    EXPECT_EQ(fields.porta.text(), "3306");
+    EXPECT_EQ(fields.database.text(), "ERP");
+    EXPECT_EQ(fields.port.text(), "3306");
     EXPECT_EQ(fields.user.text(), "oper");
     EXPECT_EQ(fields.password.text(), "");
-    EXPECT_EQ(fields.empresa.asInteger(), 1);
-    EXPECT_EQ(fields.usuario.text(), "");
-    EXPECT_EQ(fields.usuario.displayText(), "0");
+    EXPECT_EQ(fields.company.asInteger(), 1);
+    EXPECT_EQ(fields.commissionUser.text(), "");
+    EXPECT_EQ(fields.commissionUser.displayText(), "0");
     EXPECT_EQ(fields.day.text(), "  /  /    ");
-    EXPECT_EQ(fields.tipomovimento.asInteger(), 0);
+    EXPECT_EQ(fields.movementType.asInteger(), 0);
 
     saveSettings(fields, path);
     EXPECT_EQ(readFile(path), newFileText("[TAVREL]\n"
@@ -140,14 +140,14 @@ TEST(Settings, ValuesReachTheirFields) {
     WindowFields fields;
     EXPECT_TRUE(loadAsTheWindowDoes(fields, path).empty());
     EXPECT_EQ(fields.host.text(), "10.0.0.5");
-    EXPECT_EQ(fields.banco.text(), "loja");
-    EXPECT_EQ(fields.porta.text(), "3307");
+    EXPECT_EQ(fields.database.text(), "loja");
+    EXPECT_EQ(fields.port.text(), "3307");
     EXPECT_EQ(fields.user.text(), "oper");
     EXPECT_EQ(fields.password.text(), "x");
-    EXPECT_EQ(fields.empresa.asInteger(), 2);
-    EXPECT_EQ(fields.usuario.asInteger(), 9);
+    EXPECT_EQ(fields.company.asInteger(), 2);
+    EXPECT_EQ(fields.commissionUser.asInteger(), 9);
     EXPECT_EQ(fields.day.date(), *encodeDate(2024, 3, 15));
-    EXPECT_EQ(fields.tipomovimento.asInteger(), 3);
+    EXPECT_EQ(fields.movementType.asInteger(), 3);
 }
 
 TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
@@ -163,10 +163,10 @@ TEST(Settings, ARejectedValueKeepsItsStartingValueAndTheOtherKeysStillLoad) {
                   "USUARIO_COMISSAO: 'x1' is not a whole number from -2147483648 to 2147483647"}));
     EXPECT_EQ(fields.host.text(), "h");
     EXPECT_EQ(fields.password.text(), "s");
-    EXPECT_EQ(fields.empresa.asInteger(), 1);  // starting value
-    EXPECT_EQ(fields.usuario.asInteger(), 37); // starting value
+    EXPECT_EQ(fields.company.asInteger(), 1);  // starting value
+    EXPECT_EQ(fields.commissionUser.asInteger(), 37); // starting value
     EXPECT_EQ(fields.day.text(), "15/03/2024");
-    EXPECT_EQ(fields.tipomovimento.asInteger(), 4);
+    EXPECT_EQ(fields.movementType.asInteger(), 4);
 }
 
 // A stored text that its box cannot hold as it stands is refused with the
@@ -296,24 +296,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CorrectionCase{"company_untouched", "EMPRESA=1.6", [](WindowFields&) {}, std::nullopt},
         CorrectionCase{"company_left_without_typing", "EMPRESA=1.6",
-                       [](WindowFields& f) { f.empresa.leaveEdit(); }, std::nullopt},
+                       [](WindowFields& f) { f.company.leaveEdit(); }, std::nullopt},
         CorrectionCase{"company_typed", "EMPRESA=1.6",
                        [](WindowFields& f) {
-                           f.empresa.setEditText("16");
-                           f.empresa.leaveEdit();
+                           f.company.setEditText("16");
+                           f.company.leaveEdit();
                        },
                        "EMPRESA=16"},
         CorrectionCase{"company_typed_as_the_box_started", "EMPRESA=1.6",
                        [](WindowFields& f) {
-                           f.empresa.setEditText("1");
-                           f.empresa.leaveEdit();
+                           f.company.setEditText("1");
+                           f.company.leaveEdit();
                        },
                        "EMPRESA=1"},
         CorrectionCase{"type_untouched", "TIPOMOVIMENTO=abc", [](WindowFields&) {}, std::nullopt},
         CorrectionCase{"type_typed", "TIPOMOVIMENTO=abc",
                        [](WindowFields& f) {
-                           f.tipomovimento.setEditText("4");
-                           f.tipomovimento.leaveEdit();
+                           f.movementType.setEditText("4");
+                           f.movementType.leaveEdit();
                        },
                        "TIPOMOVIMENTO=4"},
         CorrectionCase{"day_untouched", "DATABASE=31/02/2026", [](WindowFields&) {}, std::nullopt},
@@ -325,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{"port_untouched", "PORTA=abc", [](WindowFields&) {}, std::nullopt},
         CorrectionCase{"port_typed", "PORTA=abc",
                        [](WindowFields& f) {
-                           f.porta.setEditText("3307");
-                           f.porta.leaveEdit();
+                           f.port.setEditText("3307");
+                           f.port.leaveEdit();
                        },
                        "PORTA=3307"}),
     testing::caseName);
@@ -411,7 +411,7 @@ TEST_P(SettingsSaveBytesTest, IsTheNineWritesInOne) {
     WindowFields fields;
     loadAsTheWindowDoes(fields, dir.file("none.ini"));
     fields.host.setText("db.example");
-    fields.banco.setText("loja");
+    fields.database.setText("loja");
     saveSettings(fields, path);
     EXPECT_EQ(readFile(path), GetParam().after);
 }

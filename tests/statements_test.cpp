@@ -101,6 +101,9 @@ const StatementCase kStatements[] = {
      [] { return pendingRowDeletionStatement(-2, 500, 20, kOrderEntryType); },
      "delete from comissao_clie  where empresa = -2 and movimento = 500 and cliente = 20 "
      "and tipo = \"PEDIDO\" and status = \"A\" "},
+    {"pending_row_count", [] { return pendingRowCountStatement(1, 500, 20, kOrderEntryType); },
+     "select count(*) as pending from comissao_clie  where empresa = 1 and movimento = 500 "
+     "and cliente = 20 and tipo = \"PEDIDO\" and status = \"A\" "},
     {"commission_insert", [] { return std::string(commissionInsertStatement()); },
      "insert into comissao_clie(usuario, empresa, data, data_movimento, movimento, tipo, cliente, "
      "valor, comissao, percentual, status, previsao, nivel) values(:usuario, :empresa, :data, "

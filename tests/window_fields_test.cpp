@@ -56,7 +56,7 @@ TEST(TextBoxes, TypedCapitalsBecomeLowerCaseInTheUserAndPasswordBoxes) {
     // The other boxes keep what is typed.
     auto* database = window.control<QLineEdit>("banco");
     typeInto(database, QStringLiteral("ERP_Loja"));
-    EXPECT_EQ(fields.banco.text(), "ERP_Loja");
+    EXPECT_EQ(fields.database.text(), "ERP_Loja");
     EXPECT_EQ(shown(database), "ERP_Loja");
 }
 
@@ -119,7 +119,7 @@ TEST_P(NumericBoxTest, TheEditAndTheModelAgree) {
     const NumericCase& c = GetParam();
     WindowUnderTest window(settingsText({{"HOST", ""}, {"EMPRESA", "5"}}));
     window.showAsTheProgramDoes();
-    NumericBox& model = window.form().fields().empresa;
+    NumericBox& model = window.form().fields().company;
     auto* edit = window.control<QLineEdit>("empresa");
     EXPECT_EQ(shown(edit), "5");
 
@@ -177,7 +177,7 @@ TEST(NumericBoxes, ShowTheNumberWithoutFocusAndTheTextWithIt) {
         {{"HOST", ""}, {"EMPRESA", "3"}, {"USUARIO_COMISSAO", "0"}, {"TIPOMOVIMENTO", "-2"}}));
     window.showAsTheProgramDoes();
     auto* user = window.control<QLineEdit>("usuario");
-    EXPECT_EQ(window.form().fields().usuario.text(), "");
+    EXPECT_EQ(window.form().fields().commissionUser.text(), "");
     EXPECT_EQ(shown(user), "0");
     user->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(shown(user), "");
@@ -185,7 +185,7 @@ TEST(NumericBoxes, ShowTheNumberWithoutFocusAndTheTextWithIt) {
     EXPECT_EQ(shown(window.control<QLineEdit>("empresa")), "3");
 
     // A number the program sets shows at once.
-    window.form().fields().tipomovimento.setAsInteger(9);
+    window.form().fields().movementType.setAsInteger(9);
     EXPECT_EQ(shown(window.control<QLineEdit>("tipomovimento")), "9");
 }
 

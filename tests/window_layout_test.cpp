@@ -336,7 +336,7 @@ TEST_P(ButtonKeyTest, PressesTheFocusedButton) {
     window.showAsTheProgramDoes();
     QWidget* button = window.control<QPushButton>(name);
     button->setFocus(Qt::TabFocusReason);
-    window.form().fields().banco.setText("outro");
+    window.form().fields().database.setText("outro");
 
     QTest::keyClick(button, key);
     QCoreApplication::processEvents();

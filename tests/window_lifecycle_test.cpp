@@ -39,7 +39,7 @@ void click(WindowUnderTest& window, const char* button) {
 }
 
 std::string stored(WindowUnderTest& window, const char* key) {
-    return IniFile(window.settingsPath()).read("TAVREL", key).value_or("<absent>");
+    return IniFile(window.settingsPath()).load().read("TAVREL", key).value_or("<absent>");
 }
 
 const std::string kSettings = settingsText({{"HOST", ""},
@@ -422,7 +422,7 @@ TEST(Creation, AnUnreadableSettingsFileIsReportedAndStartsNoRun) {
     form.showMainWindow();
     EXPECT_EQ(form.run(), nullptr);
     EXPECT_EQ(form.outcome().stage, RunStage::BadSettings);
-    EXPECT_EQ(form.fields().banco.text(), "ERP");
+    EXPECT_EQ(form.fields().database.text(), "ERP");
     EXPECT_FALSE(form.endRequested());
 }
 

@@ -134,7 +134,7 @@ TEST_P(RunTest, LeavesTheWindowAsExpected) {
     }
     if (c.ends && !c.writeProtected) {
         // Closed at the end of the run: the fields were written back.
-        const IniFile ini(window.settingsPath());
+        const IniText ini = IniFile(window.settingsPath()).load();
         EXPECT_EQ(ini.read("TAVREL", "USUARIO"), "tavrel");
         // the empty date box as shown, blanks included
         EXPECT_NE(window.settingsFile().find("\nDATABASE=  /  /    \n"), std::string::npos);
@@ -183,7 +183,7 @@ TEST(Run, AStoppedRunLeavesTheWindowWaitingWithItsFieldsAndAnEmptyBar) {
     window.showAsTheProgramDoes();
     auto* bar = window.form().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_EQ(window.form().fields().banco.text(), database.name());
+    EXPECT_EQ(window.form().fields().database.text(), database.name());
     EXPECT_EQ(window.form().fields().day.text(), "10/05/2019");
     ASSERT_NE(window.form().run(), nullptr);
     EXPECT_FALSE(window.form().run()->connection().connected());

@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 fonts-wine
-                  qt6-base-dev qt6-base-dev-tools cmake ninja-build xz-utils zip unzip
+                  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools cmake ninja-build xz-utils zip unzip
                   dpkg-dev patch xvfb xdotool x11-utils netpbm googletest binutils-mingw-w64-x86-64
                   mariadb-server mariadb-client openssl libmariadb-dev)
 

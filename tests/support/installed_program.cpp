@@ -14,6 +14,7 @@ InstalledProgram::InstalledProgram(const std::string& settings) {
     process_.setProcessEnvironment(environment);
     process_.setProgram(QString::fromStdString(dir_.file("tavrel")));
     process_.setWorkingDirectory(QStringLiteral("/"));
+    useLanguage("C.UTF-8");
 }
 
 InstalledProgram::~InstalledProgram() {
@@ -34,6 +35,16 @@ void InstalledProgram::useDisplay(const std::string& display) {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
+    process_.setProcessEnvironment(environment);
+    useLanguage("C.UTF-8");
+}
+
+void InstalledProgram::useLanguage(const std::string& locale) {
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromStdString(locale));
+    environment.insert(QStringLiteral("LANG"), QString::fromStdString(locale));
     process_.setProcessEnvironment(environment);
 }
 

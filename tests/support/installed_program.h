@@ -30,6 +30,10 @@ public:
     void useBareEnvironment();
     // A desktop's: the display named (an X server's ":N"), no platform forced.
     void useDisplay(const std::string& display);
+    // The user's language as a locale's name ("pt_BR.UTF-8", "C.UTF-8") in
+    // LC_ALL and LANG, with no LANGUAGE list; every program starts in
+    // C.UTF-8, whose messages are English.
+    void useLanguage(const std::string& locale);
     // Everything the program wrote to its standard output and error so far.
     std::string output();
 

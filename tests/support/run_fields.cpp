@@ -6,14 +6,16 @@ namespace tavrel::testing {
 
 RunFields::RunFields(const TestDatabase& db, std::string_view dateText) {
     db.configure(fields);
-    fields.empresa.setText("1");
-    fields.usuario.setText("7");
-    fields.tipomovimento.setText("0");
+    fields.company.setText("1");
+    fields.commissionUser.setText("7");
+    fields.movementType.setText("0");
     fields.day.setText(dateText);
 }
 
-CommissionRun RunFields::newRun(RunServices& services) {
-    return CommissionRun(runSettingsFrom(fields), services);
+CommissionRun RunFields::newRun(RunServices& services, bool preview) {
+    RunSettings settings = runSettingsFrom(fields);
+    settings.preview = preview;
+    return CommissionRun(std::move(settings), services);
 }
 
 } // namespace tavrel::testing

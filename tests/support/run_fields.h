@@ -15,8 +15,8 @@ struct RunFields {
     explicit RunFields(const TestDatabase& db, std::string_view dateText = DateBox::kEmptyText);
 
     // A run on the boxes as they stand now, as the window starts one; its
-    // connection not yet connected.
-    CommissionRun newRun(RunServices& services);
+    // connection not yet connected. preview: a run that writes nothing.
+    CommissionRun newRun(RunServices& services, bool preview = false);
 
     WindowFields fields;
 };

@@ -179,8 +179,8 @@ TestDatabase::~TestDatabase() {
 void TestDatabase::configure(WindowFields& fields) const {
     const ServerInfo& server = server_;
     fields.host.setText(server.host);
-    fields.porta.setText(std::to_string(server.port));
-    fields.banco.setText(name_);
+    fields.port.setText(std::to_string(server.port));
+    fields.database.setText(name_);
     fields.user.setText(server.user);
     fields.password.setText(server.password);
 }

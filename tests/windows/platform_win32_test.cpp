@@ -82,7 +82,7 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     EXPECT_EQ(profile(L"EMPRESA"), L"1");
     EXPECT_EQ(profile(L"USUARIO_COMISSAO"), L"");
     EXPECT_EQ(profile(L"DATABASE"), L"");
-    EXPECT_EQ(IniFile(path).readString("TAVREL", "DATABASE", "?"), "");
+    EXPECT_EQ(IniFile(path).load().read("TAVREL", "DATABASE"), "");
     EXPECT_EQ(profile(L"TIPOMOVIMENTO"), L"0");
     EXPECT_EQ(profile(L"OTHER"), L"(absent)");
 
@@ -91,7 +91,7 @@ TEST_F(WideFolderTest, TheSettingsAreWrittenAndReadBackByWindowsOwnReader) {
     for (const std::string value : {" lead trail ", "\"q\"", "'q'"}) {
         writeKey(path, "SENHA", value);
         EXPECT_EQ(profile(L"SENHA"), toWide(value));
-        EXPECT_EQ(IniFile(path).readString("TAVREL", "SENHA", "?"), value);
+        EXPECT_EQ(IniFile(path).load().read("TAVREL", "SENHA"), value);
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(WideFolderTest, AReplaceLeavesNoOtherFileBehind) {
     writeKey(path, "HOST", "a");
     writeKey(path, "HOST", "b");
     EXPECT_EQ(filesIn(folder), std::vector<std::wstring>{L"ERP.INI"});
-    EXPECT_EQ(IniFile(path).readString("TAVREL", "HOST", ""), "b");
+    EXPECT_EQ(IniFile(path).load().read("TAVREL", "HOST"), "b");
 }
 
 // What Windows keeps with a replaced file: its attributes. (Its creation

@@ -40,6 +40,9 @@
 #   schtasks_lines      the zip's schtasks lines for C:\ERP Sistemas\Comissão, split as
 #                       schtasks' C runtime splits them ($TAVREL_COMMAND_LINE_PROBE):
 #                       /TR holds the quoted path, and the option after it
+#   languages           the messages in Portuguese where Windows' display language is
+#                       Portuguese (Wine takes it from LANG), in English otherwise:
+#                       --help, and a refused setting with its summary in tavrel.log
 # Needs TAVREL_TEST_DB (the test server's state file), TAVREL_TEST_TLS_DB (the
 # TLS server's, for option_files), TAVREL_WINE_RUN and TAVREL_WINE_PREFIX
 # (tests/windows/wine-run and its prefix).
@@ -666,13 +669,45 @@ case_schtasks_lines() {
     grep -qx "ERPUSER" "$work/arguments.txt" || fail "the arguments lost /RU's user: $(cat "$work/arguments.txt")"
     echo "schtasks: /TR $task"
   done < <(grep '^  schtasks /Create .*ERP Sistemas' "$readme")
-  [ "$count" = 2 ] || fail "README.txt shows $count schtasks lines for C:\ERP Sistemas\Comissão, not 2"
+  # the two lines in the Portuguese text and the same two in the English one
+  [ "$count" = 4 ] || fail "README.txt shows $count schtasks lines for C:\ERP Sistemas\Comissão, not 4"
+}
+
+case_languages() {
+  start_display
+  local language folder status help refusal summary
+  # The language from LANG; the characters of file names from LC_CTYPE, a
+  # locale this machine has whatever languages it has.
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  for language in C.UTF-8 pt_BR.UTF-8; do
+    if [ "$language" = C.UTF-8 ]; then
+      help="Displays this help and ends."
+      refusal="tavrel: EMPRESA: 'abc' is not a whole number from -2147483648 to 2147483647"
+      summary="tavrel: setting cannot be used: 0 orders walked, 0 commission rows written"
+    else
+      help="Mostra esta ajuda e termina."
+      refusal="tavrel: EMPRESA: 'abc' não é um número inteiro de -2147483648 a 2147483647"
+      summary="tavrel: configuração inutilizável: 0 pedidos percorridos, 0 linhas de comissão gravadas"
+    fi
+    folder=$(windows_folder "language $language")
+    settings_for nothing | sed 's/^EMPRESA=1/EMPRESA=abc/' >"$folder/ERP.INI"
+    LANG=$language LC_CTYPE=C.UTF-8 wine_run "$(windows_path "$folder/tavrel.exe")" --help \
+      >"$work/help.out" 2>&1 || fail "--help failed in $language"
+    grep -qF -- "$help" "$work/help.out" || fail "--help in $language lacks: $help"
+    status=$(LANG=$language LC_CTYPE=C.UTF-8 unattended_run "$folder")
+    [ "$status" = 7 ] || fail "the run in $language ended with $status, not 7"
+    grep -qF -- "$refusal" "$folder/tavrel.log" || fail "tavrel.log in $language lacks: $refusal"
+    grep -qF -- "$summary" "$folder/tavrel.log" || fail "tavrel.log in $language lacks: $summary"
+    grep -qF -- "ERP Comissões language $language" "$folder/tavrel.log" ||
+      fail "the summary in $language does not name the folder in UTF-8"
+    echo "$language: $(grep -m1 -F -- "$summary" "$folder/tavrel.log" | tr -d '\r')"
+  done
 }
 
 case "$case_name" in
   complete_run | window | search_order | no_library | unattended_station | option_files | \
     screenshot | new_settings | console_events | session_end | virtual_store | help_encoding | \
-    schtasks_lines)
+    schtasks_lines | languages)
     "case_$case_name" ;;
   *) echo "unknown case: $case_name" >&2; exit 2 ;;
 esac

@@ -1,9 +1,8 @@
-#include "fields/lower_case.h"
-
-#include "platform/text_encoding.h"
+// Lower case: Unicode's, from the table that scripts/lower-case-table writes,
+// and A to Z alone.
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 
 namespace tavrel {
@@ -19,6 +18,10 @@ constexpr CasePair kLowerCase[] = {
 #include "lower_case_table.inc" // beside this file, not published
 };
 
+char asciiLowerCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
 
 char32_t lowerCaseOf(char32_t c) {
@@ -27,9 +30,13 @@ char32_t lowerCaseOf(char32_t c) {
     return found != std::end(kLowerCase) && found->upper == c ? found->lower : c;
 }
 
-std::string toLowerCase(std::string_view text) {
+std::string toLowerCase(std::string_view text, Letters letters) {
     std::string out;
     out.reserve(text.size());
+    if (letters == Letters::Ascii) {
+        std::transform(text.begin(), text.end(), std::back_inserter(out), asciiLowerCase);
+        return out;
+    }
     for (std::size_t i = 0; i < text.size();) {
         const auto character = utf8CharacterAt(text, i);
         if (!character) {
