@@ -64,6 +64,25 @@ std::vector<std::string> reportLines(const std::string& path) {
     return lines;
 }
 
+// A program of its own, beside the settings, run with the options and a
+// report in its folder: how it ended, the report's lines and ERP.INI after it.
+struct Reported {
+    ProgramResult result;
+    std::vector<std::string> lines;
+    std::string settingsAfter;
+};
+
+Reported runWithReport(const std::string& settings, QStringList options) {
+    InstalledProgram program(settings);
+    const std::string report = program.directory() + "/report.csv";
+    options << QStringLiteral("--report") << QString::fromStdString(report);
+    Reported reported;
+    reported.result = runProgram(program, options);
+    reported.lines = reportLines(report);
+    reported.settingsAfter = testing::readFile(program.settingsPath());
+    return reported;
+}
+
 // Every table of the database, each as the server's checksum of its rows.
 std::vector<testing::Row> tableChecksums(TestDatabase& db) {
     std::string tables;
@@ -180,22 +199,17 @@ TEST_P(OutcomeTest, PreviewThenRunReportTheSameLines) {
     }
 
     const std::string settings = testing::settingsText(monthSettings(db));
-    InstalledProgram preview(settings);
-    const std::string previewReport = preview.directory() + "/preview.csv";
     const std::vector<testing::Row> before = tableChecksums(db);
-    const ProgramResult previewed =
-        runProgram(preview, {"--preview", "--report", QString::fromStdString(previewReport)});
-    EXPECT_EQ(previewed.status, c.status) << previewed.errors;
+    const Reported preview = runWithReport(settings, {"--preview"});
+    EXPECT_EQ(preview.result.status, c.status) << preview.result.errors;
     EXPECT_EQ(tableChecksums(db), before);
-    EXPECT_EQ(testing::readFile(preview.settingsPath()), settings);
-    EXPECT_EQ(reportLines(previewReport), expected);
-    EXPECT_EQ(previewed.out.rfind("tavrel: preview, ", 0), 0U) << previewed.out;
+    EXPECT_EQ(preview.settingsAfter, settings);
+    EXPECT_EQ(preview.lines, expected);
+    EXPECT_EQ(preview.result.out.rfind("tavrel: preview, ", 0), 0U) << preview.result.out;
 
-    InstalledProgram run(settings);
-    const std::string runReport = run.directory() + "/run.csv";
-    const ProgramResult ran = runProgram(run, {"--report", QString::fromStdString(runReport)});
-    EXPECT_EQ(ran.status, c.status) << ran.errors;
-    EXPECT_EQ(reportLines(runReport), expected);
+    const Reported run = runWithReport(settings, {});
+    EXPECT_EQ(run.result.status, c.status) << run.result.errors;
+    EXPECT_EQ(run.lines, expected);
     if (c.status == 0) {
         // The written lines' sponsor, level and commission are the pending rows now.
         std::vector<testing::Row> written;
@@ -269,35 +283,28 @@ TEST(ReportAgreement, PreviewTellsWhatTheRunWrites) {
     }
 
     const std::string settings = testing::settingsText(monthSettings(db));
-    InstalledProgram preview(settings);
-    const std::string previewReport = preview.directory() + "/preview.csv";
     const std::vector<testing::Row> before = tableChecksums(db);
-    const ProgramResult previewed =
-        runProgram(preview, {"--preview", "--report", QString::fromStdString(previewReport)});
+    const Reported preview = runWithReport(settings, {"--preview"});
+    const ProgramResult& previewed = preview.result;
     EXPECT_EQ(previewed.status, 0) << previewed.errors;
     EXPECT_EQ(tableChecksums(db), before);
 
     // On four sessions the report holds the same lines in the same order, and
     // the summary the same figures, the total comissao to the cent included.
-    InstalledProgram onSessions(settings);
-    const std::string sessionsReport = onSessions.directory() + "/sessions.csv";
-    const ProgramResult sessionsPreviewed =
-        runProgram(onSessions, {"--preview", "--sessions", "4", "--report",
-                                QString::fromStdString(sessionsReport)});
-    EXPECT_EQ(sessionsPreviewed.status, 0) << sessionsPreviewed.errors;
-    EXPECT_EQ(reportLines(sessionsReport), reportLines(previewReport));
+    const Reported onSessions = runWithReport(settings, {"--preview", "--sessions", "4"});
+    EXPECT_EQ(onSessions.result.status, 0) << onSessions.result.errors;
+    EXPECT_EQ(onSessions.lines, preview.lines);
     const auto figures = [](const std::string& summary) {
         return summary.substr(0, summary.find(" failures reported"));
     };
-    EXPECT_EQ(figures(sessionsPreviewed.out), figures(previewed.out));
+    EXPECT_EQ(figures(onSessions.result.out), figures(previewed.out));
     EXPECT_EQ(tableChecksums(db), before);
 
-    InstalledProgram run(settings);
-    const std::string runReport = run.directory() + "/run.csv";
-    const ProgramResult ran = runProgram(run, {"--report", QString::fromStdString(runReport)});
+    const Reported run = runWithReport(settings, {});
+    const ProgramResult& ran = run.result;
     EXPECT_EQ(ran.status, 0) << ran.errors;
-    const std::vector<std::string> lines = reportLines(runReport);
-    EXPECT_EQ(reportLines(previewReport), lines);
+    const std::vector<std::string>& lines = run.lines;
+    EXPECT_EQ(preview.lines, lines);
     for (const char* outcome :
          {",base_not_positive,", ",no_sponsor,", ",buyer_minimum_not_met,", ",sponsor_inactive,",
           ",sponsor_minimum_not_met,", ",finalised_row_kept,", ",written,"}) {
