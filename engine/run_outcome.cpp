@@ -23,4 +23,14 @@ RunFailure currentFailure() {
     }
 }
 
+RunCounters& operator+=(RunCounters& to, const RunCounters& more) {
+    to.ordersWalked += more.ordersWalked;
+    to.rowsWritten += more.rowsWritten;
+    to.levelsLeftAlone += more.levelsLeftAlone;
+    to.ordersWalkedAgain += more.ordersWalkedAgain;
+    to.pendingRowsReplaced += more.pendingRowsReplaced;
+    to.commissionTotal += more.commissionTotal;
+    return to;
+}
+
 } // namespace tavrel

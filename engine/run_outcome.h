@@ -30,6 +30,10 @@ struct RunCounters {
     double commissionTotal = 0.0;
 };
 
+// Adds what another part of the run counted (an order walked on a session of
+// its own): every counter, so that a new one is added where it is declared.
+RunCounters& operator+=(RunCounters& to, const RunCounters& more);
+
 // What stopped a run before its end.
 struct RunFailure {
     enum class Kind {

@@ -134,28 +134,6 @@ private:
     std::vector<double> commissions_;
 };
 
-namespace {
-
-RunCounters difference(const RunCounters& after, const RunCounters& before) {
-    RunCounters made;
-    made.ordersWalked = after.ordersWalked - before.ordersWalked;
-    made.rowsWritten = after.rowsWritten - before.rowsWritten;
-    made.levelsLeftAlone = after.levelsLeftAlone - before.levelsLeftAlone;
-    made.ordersWalkedAgain = after.ordersWalkedAgain - before.ordersWalkedAgain;
-    made.pendingRowsReplaced = after.pendingRowsReplaced - before.pendingRowsReplaced;
-    return made;
-}
-
-void add(RunCounters& to, const RunCounters& made) {
-    to.ordersWalked += made.ordersWalked;
-    to.rowsWritten += made.rowsWritten;
-    to.levelsLeftAlone += made.levelsLeftAlone;
-    to.ordersWalkedAgain += made.ordersWalkedAgain;
-    to.pendingRowsReplaced += made.pendingRowsReplaced;
-}
-
-} // namespace
-
 SessionWalk::SessionWalk(CommissionRun& run, const RunTurn& turn, std::vector<OrderContext> orders)
     : run_(run), turn_(turn), orders_(std::move(orders)) {}
 
@@ -215,8 +193,9 @@ void SessionWalk::walkOrders(CommissionRun& session, SessionServices& services, 
             index = shared.next++;
         }
         const OrderContext& order = orders_[index];
+        // The session counts each order alone; the starter adds them up.
         RunCounters& counters = session.outcome_.counters;
-        const RunCounters before = counters;
+        counters = RunCounters{};
         try {
             // Each statement of an order takes effect on its own and a lock
             // failure rolls back only its own, so walked again the order
@@ -231,10 +210,10 @@ void SessionWalk::walkOrders(CommissionRun& session, SessionServices& services, 
                     if (!isLockFailure(failure.code()) || walk == kWalksAgain) {
                         throw;
                     }
-                    counters = before;
+                    counters = RunCounters{};
                     services.dropEvents();
                 }
-                counters.ordersWalkedAgain = before.ordersWalkedAgain + 1;
+                counters.ordersWalkedAgain = 1;
             }
         } catch (const DatabaseError& failure) {
             shared.fail(index,
@@ -246,9 +225,10 @@ void SessionWalk::walkOrders(CommissionRun& session, SessionServices& services, 
             return;
         }
         ++counters.ordersWalked;
+        counters.commissionTotal = 0.0; // summed row by row on the starter's side
         const std::lock_guard lock(shared.mutex);
-        shared.finished[index] = FinishedOrder{true, difference(counters, before),
-                                               services.takeEvents(), services.takeCommissions()};
+        shared.finished[index] =
+            FinishedOrder{true, counters, services.takeEvents(), services.takeCommissions()};
         shared.toStarter.notify_all();
     }
 }
@@ -312,7 +292,7 @@ void SessionWalk::serve(Shared& shared) {
             FinishedOrder order = std::move(shared.finished[told]);
             ++told;
             lock.unlock();
-            add(run_.outcome_.counters, order.counters);
+            run_.outcome_.counters += order.counters;
             for (const double commission : order.commissions) {
                 run_.outcome_.counters.commissionTotal += commission;
             }
