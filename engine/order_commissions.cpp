@@ -5,6 +5,7 @@
 #include "erp/statements.h"
 #include "platform/db.h"
 #include "platform/exception.h"
+#include "platform/text.h"
 #include "platform/translation.h"
 
 #include <string>
@@ -190,7 +191,8 @@ std::optional<long long> CommissionRun::removePendingRows(const OrderContext& or
         return std::nullopt;
     }
     previewPendingRows_[sponsorCode] = 1;
-    return std::stoll(count.text.empty() ? std::string("0") : count.text);
+    // count(*) answers with one row; the number is read as every whole number is.
+    return strToInt(count.text.empty() ? std::string_view("0") : std::string_view(count.text));
 }
 
 void CommissionRun::insertCommission(const OrderContext& order, int sponsorCode, double base,
