@@ -192,6 +192,18 @@ void finishDecisionReport(tavrel::DecisionReport* report, const tavrel::RunOutco
     }
 }
 
+// The summary line of a run (or a preview) that started at started.
+void writeRunSummary(std::chrono::steady_clock::time_point started,
+                     const tavrel::RunOutcome& outcome, int reported,
+                     const tavrel::ProgramRun& program, const std::string& settingsFile,
+                     bool preview) {
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile,
+                                                   program.refusedSettings());
+    tavrel::writeSummaryLine(tavrel::summaryLine(outcome, reported, taken, scope, preview));
+}
+
 // Nobody can answer a box: the run without a window, and its summary line.
 int runUnattended(std::chrono::steady_clock::time_point started, const tavrel::CommandLine& line,
                   tavrel::DecisionReport* report) {
@@ -203,12 +215,8 @@ int runUnattended(std::chrono::steady_clock::time_point started, const tavrel::C
     program.program().setDecisionReport(report);
     const tavrel::RunOutcome outcome = program.start();
     finishDecisionReport(report, outcome, program.program(), boxes, boxes.reported());
-    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - started);
-    const std::string scope = tavrel::runScopeText(program.runSettings(), outcome, settingsFile,
-                                                   program.refusedSettings());
-    tavrel::writeSummaryLine(
-        tavrel::summaryLine(outcome, boxes.reported(), taken, scope, line.preview));
+    writeRunSummary(started, outcome, boxes.reported(), program.program(), settingsFile,
+                    line.preview);
     return static_cast<int>(
         tavrel::exitStatusFor(outcome, boxes.reported(), program.closeSaveFailed()));
 }
@@ -278,14 +286,8 @@ int main(int argc, char* argv[]) {
     // A preview's figures are its point: its summary line is written with
     // the window too.
     if (line.preview) {
-        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - started);
-        const tavrel::ProgramRun& program = Form_Tavrel.program();
-        tavrel::writeSummaryLine(tavrel::summaryLine(
-            Form_Tavrel.outcome(), boxes.reported(), taken,
-            tavrel::runScopeText(program.runSettings(), Form_Tavrel.outcome(),
-                                 Form_Tavrel.settingsPath(), program.refusedSettings()),
-            true));
+        writeRunSummary(started, Form_Tavrel.outcome(), boxes.reported(), Form_Tavrel.program(),
+                        Form_Tavrel.settingsPath(), true);
     }
     return static_cast<int>(tavrel::exitStatusFor(Form_Tavrel.outcome(), boxes.reported(),
                                                   Form_Tavrel.closeSaveFailed()));
