@@ -304,13 +304,14 @@ void SessionWalk::serve(Shared& shared) {
             } catch (...) {
                 shared.fail(orders_.size(), currentFailure());
             }
-            lock.lock();
-            continue;
-        }
-        if (shared.running == 0) {
+            // On to the pump, the stop request and the turn, as a run on one
+            // session looks at them before each order: sessions that finish
+            // orders faster than they are told must not keep a stop unseen.
+        } else if (shared.running == 0) {
             return;
+        } else {
+            lock.unlock();
         }
-        lock.unlock();
         try {
             services.ProcessMessages();
             if (!shared.stopAsked.load() && services.stopRequested()) {
